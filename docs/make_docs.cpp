@@ -10,8 +10,8 @@
 // index.hhk).
 #include "doc_texts.h"
 
-#include "app/identity.h"
-#include "app/slot_names.h"
+#include "settings/identity.h"
+#include "themes/slot_names.h"
 #include "engine/naming.h"
 #include "formats/formats.h"
 #include "platform/hidden_file.h"

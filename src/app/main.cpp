@@ -1,5 +1,5 @@
 // Start-up: the order every mode shares, then the command line or window mode.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "app/window_module.h"
 #include "cli/command_line.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 // Console output of the command line: version, help, banner, error line and pause.
 #include "cli/command_line.h"
 
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "text/text_table.h"

@@ -2,7 +2,7 @@
 
 #include "engine/bmp_reader.h"
 #include "engine/image.h"
-#include "platform/drawing.h"
+#include "draw/drawing.h"
 
 #include <sys/stat.h>
 

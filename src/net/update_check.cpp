@@ -1,6 +1,6 @@
 #include "net/update_check.h"
 
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "net/http_client.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "themes/themes.h"
 
-#include "app/image_slots.h"
+#include "themes/image_slots.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "themes/zip_reader.h"

@@ -1,8 +1,8 @@
 // The About box: the banner, the product title, the notice line and two links.
 #include "ui/about.h"
 
-#include "app/identity.h"
-#include "app/image_slots.h"
+#include "settings/identity.h"
+#include "themes/image_slots.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "text/text_table.h"

@@ -1,6 +1,6 @@
 // The converter search: two extensions, and the maker's search page for a converter
 // from one to the other.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "text/text_table.h"

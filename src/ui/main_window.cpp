@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
-#include "app/identity.h"
-#include "app/image_slots.h"
+#include "settings/identity.h"
+#include "themes/image_slots.h"
 #include "formats/formats.h"
 #include "settings/settings.h"
 #include "text/text_table.h"

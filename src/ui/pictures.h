@@ -1,7 +1,7 @@
 // Pictures of the image slots as toolkit bitmaps.
 #pragma once
 
-#include "app/image_slots.h"
+#include "themes/image_slots.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

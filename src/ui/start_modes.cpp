@@ -1,7 +1,7 @@
 #include "ui/start_modes.h"
 
-#include "app/identity.h"
-#include "app/image_slots.h"
+#include "settings/identity.h"
+#include "themes/image_slots.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

@@ -1,7 +1,7 @@
 #include "ui/window_mode.h"
 
-#include "app/identity.h"
-#include "app/image_slots.h"
+#include "settings/identity.h"
+#include "themes/image_slots.h"
 #include "engine/batch_job.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

@@ -1,6 +1,6 @@
 #include "cli_harness.h"
 
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

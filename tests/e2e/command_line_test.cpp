@@ -1,7 +1,7 @@
 // The command line end to end: the real executable on pictures the tests make.
 #include "cli_harness.h"
 
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The About box and the converter search, driven as a user would: the links, the keys,
 // the buttons and the close box, with the main window disabled while either is open.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "settings/settings.h"
 #include "text/text_table.h"
 #include "ui/about.h"

@@ -1,4 +1,4 @@
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

@@ -1,7 +1,7 @@
 // The update check as the window shows it, against a server on 127.0.0.1 that each test
 // starts: the box each reply gives, the product page on Yes, the busy cursor, the
 // question at start and the date it leaves in config.ini.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "formats/formats.h"
 #include "http_test_server.h"
 #include "net/http_client.h"

@@ -1,4 +1,4 @@
-#include "engine/frame.h"
+#include "draw/frame.h"
 #include "settings/settings.h"
 
 #include "picture_helpers.h"

@@ -1,5 +1,5 @@
 // The update check's HTTP client against a server on 127.0.0.1 that each test starts.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "http_test_server.h"
 #include "net/http_client.h"
 #include "net/update_check.h"

@@ -1,4 +1,4 @@
-#include "app/image_slots.h"
+#include "themes/image_slots.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "test_support.h"

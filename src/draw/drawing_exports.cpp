@@ -1,7 +1,7 @@
 // The entry points through which the program calls the drawing library.
 #include "engine/drawing_library.h"
-#include "engine/frame.h"
-#include "engine/watermark.h"
+#include "draw/frame.h"
+#include "draw/watermark.h"
 
 extern "C" {
 

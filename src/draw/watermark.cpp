@@ -1,11 +1,11 @@
-#include "engine/watermark.h"
+#include "draw/watermark.h"
 
 #include "engine/bmp_reader.h"
 #include "engine/colour.h"
-#include "engine/frame.h"
+#include "draw/frame.h"
 #include "engine/naming.h"
 #include "engine/transform.h"
-#include "platform/drawing.h"
+#include "draw/drawing.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

@@ -1,7 +1,7 @@
-#include "engine/frame.h"
+#include "draw/frame.h"
 
 #include "engine/transform.h"
-#include "platform/drawing.h"
+#include "draw/drawing.h"
 #include "settings/settings.h"
 
 #include <algorithm>

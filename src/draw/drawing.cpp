@@ -1,4 +1,4 @@
-#include "platform/drawing.h"
+#include "draw/drawing.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

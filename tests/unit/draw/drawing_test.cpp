@@ -1,4 +1,4 @@
-#include "platform/drawing.h"
+#include "draw/drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/image_slots.h"
+#include "themes/image_slots.h"
 
-#include "app/builtin_art.h"
-#include "app/slot_names.h"
+#include "themes/builtin_art.h"
+#include "themes/slot_names.h"
 
 #include <array>
 #include <cstring>
