@@ -72,6 +72,14 @@ int ReportWindowCannotOpen(int argc, char** argv, const std::string& reason);
 // a file extension. "" when there is none.
 std::string WordLookingLikeAFile(const Arguments& args);
 
+// One line of the debug listing and the rows whose values it shows.
+struct ListedLine {
+    std::string text;
+    std::vector<const OptionDef*> rows;
+};
+// The debug listing's lines of one group of the option table: a line for each row
+// listed for the format (the job's input or output format) whose condition holds.
+std::vector<ListedLine> GroupListing(std::string_view group, std::string_view format);
 // The debug listing of one group of the option table: prints, when debug is set, the
 // line of each row listed for the format (the job's input or output format) whose
 // condition holds, and checks the values on each line as it is printed. Returns the

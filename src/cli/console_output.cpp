@@ -195,36 +195,35 @@ std::string InvalidValueLine(const OptionDef& def) {
     return "Error: Invalid " + name + " value";
 }
 
-const OptionDef* ListGroup(std::string_view group, std::string_view format, bool debug) {
-    std::string line;
-    std::vector<const OptionDef*> onLine; // the rows of the line being made
-    const OptionDef* refused = nullptr;
-    // Writes the line made so far and checks the values on it.
-    auto finishLine = [&] {
-        if (onLine.empty()) return true;
-        if (debug) PrintLine(line);
-        for (const OptionDef* def : onLine)
-            if (!PassesRunCheck(*def, gSettings)) refused = def;
-        onLine.clear();
-        return refused == nullptr;
-    };
+std::vector<ListedLine> GroupListing(std::string_view group, std::string_view format) {
+    std::vector<ListedLine> lines;
+    bool listing = false; // the last row that is not joined was listed
     for (const OptionDef& def : OptionTable()) {
         if (def.group != group) continue;
         if (def.listing.join) {
-            if (!onLine.empty()) {
-                line += def.listing.join + Shown(def);
-                onLine.push_back(&def);
+            if (listing) {
+                lines.back().text += def.listing.join + Shown(def);
+                lines.back().rows.push_back(&def);
             }
             continue;
         }
-        if (!finishLine()) return refused;
         const bool listed = *def.format ? def.format == format : def.listing.label != nullptr;
-        if (!listed || !ListingConditionHolds(def, gSettings)) continue;
-        line = std::string(def.listing.label ? def.listing.label : def.key) + ": " + Shown(def);
-        onLine.push_back(&def);
+        listing = listed && ListingConditionHolds(def, gSettings);
+        if (!listing) continue;
+        lines.push_back({std::string(def.listing.label ? def.listing.label : def.key) + ": " +
+                             Shown(def),
+                         {&def}});
     }
-    finishLine();
-    return refused;
+    return lines;
+}
+
+const OptionDef* ListGroup(std::string_view group, std::string_view format, bool debug) {
+    for (const ListedLine& line : GroupListing(group, format)) {
+        if (debug) PrintLine(line.text);
+        for (const OptionDef* def : line.rows)
+            if (!PassesRunCheck(*def, gSettings)) return def;
+    }
+    return nullptr;
 }
 
 int PrintVersion() {
