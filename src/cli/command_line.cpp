@@ -14,28 +14,30 @@
 
 namespace {
 
-// The options that steer the run itself rather than fill a setting. Every other
-// option comes from the option table.
-enum class RunOption { Input, Output, Conversion, Profile, Debug, Quiet, Pause };
+// A run-control option of the command-line table (not a start mode), or nullptr.
+const RunOptionDef* FindRunControl(const std::string& name) {
+    const RunOptionDef* row = FindRunOption(name);
+    return row && !row->startMode ? row : nullptr;
+}
 
-struct RunControlOption {
-    const char* shortName; // upper case, or nullptr
-    const char* longName;  // upper case
-    RunOption what;
-};
+bool IsShortName(const RunOptionDef& row, const std::string& name) {
+    for (const char* shortName : row.shortNames)
+        if (shortName && EqualsNoCase(shortName, name)) return true;
+    return false;
+}
 
-constexpr RunControlOption kRunControlOptions[] = {
-    {"-I", "--INPUT", RunOption::Input},           {"-O", "--OUTPUT", RunOption::Output},
-    {"-C", "--CONVERSION", RunOption::Conversion}, {nullptr, "--PROFILE", RunOption::Profile},
-    {"-D", "--DEBUG", RunOption::Debug},           {"-Q", "--QUIET", RunOption::Quiet},
-    {"-P", "--PAUSE", RunOption::Pause},
-};
+// The handlers of the options that take a file, folder or extension.
+void TakeInput(const std::string& file) {
+    gJob.inputArgument = file;
+    gJob.commandLineJob = 1;
+}
 
-const RunControlOption* FindRunControl(const std::string& name) {
-    for (const RunControlOption& option : kRunControlOptions)
-        if (name == option.longName || (option.shortName && name == option.shortName))
-            return &option;
-    return nullptr;
+void TakeOutput(const std::string& folder) {
+    gJob.outputFolder = folder;
+}
+
+void TakeConversion(const std::string& extension) {
+    gJob.outputFormat = extension;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -100,31 +102,11 @@ int DigitValue(char c, int base) {
     return d < base ? d : -1;
 }
 
-// The start modes, chosen by the first argument alone.
-enum class StartMode { None, Version, Help, Window };
-
-struct StartModeName {
-    const char* name; // upper case
-    StartMode mode;
-};
-
-constexpr StartModeName kStartModes[] = {
-    {"-V", StartMode::Version},
-    {"--VERSION", StartMode::Version},
-    {"-H", StartMode::Help},
-    {"-?", StartMode::Help},
-    {"--HELP", StartMode::Help},
-    // The screenshot and uninstall-page modes need windows: the window module runs
-    // them from the same arguments.
-    {"-T", StartMode::Window},
-    {"-U", StartMode::Window},
-};
-
-StartMode FindStartMode(const Arguments& args) {
-    const std::string first = OptionName(args, 0);
-    for (const StartModeName& entry : kStartModes)
-        if (first == entry.name) return entry.mode;
-    return StartMode::None;
+// The start mode of the arguments, chosen by the first argument alone; nullptr when
+// it is none.
+const RunOptionDef* FindStartMode(const Arguments& args) {
+    const RunOptionDef* row = FindRunOption(OptionName(args, 0));
+    return row && row->startMode ? row : nullptr;
 }
 
 constexpr const char* kIncorrectParameters = "Incorrect number of parameters";
@@ -200,14 +182,13 @@ RunValues ParseOptions(const Arguments& args) {
         const std::string name = OptionName(args, position);
         if (name.empty()) continue;
 
-        if (const RunControlOption* option = FindRunControl(name)) {
+        if (const RunOptionDef* option = FindRunControl(name)) {
             switch (option->what) {
             case RunOption::Input:
             case RunOption::Output:
             case RunOption::Conversion: {
                 // The short name takes the next argument, the long name its "=" part.
-                const bool isShort = option->shortName && name == option->shortName;
-                const int at = isShort ? position + 1 : position;
+                const int at = IsShortName(*option, name) ? position + 1 : position;
                 std::string value = OptionValue(args, at);
                 if (value.empty() || value.front() == '-') {
                     run.errorText = kIncorrectParameters;
@@ -216,14 +197,12 @@ RunValues ParseOptions(const Arguments& args) {
                 position = at;
                 if (option->what != RunOption::Conversion) JoinQuoted(args, position, value);
                 value = StripQuotes(value);
-                if (option->what == RunOption::Input) {
-                    gJob.inputArgument = value;
-                    gJob.commandLineJob = 1;
-                } else if (option->what == RunOption::Output) {
-                    gJob.outputFolder = value;
-                } else {
-                    gJob.outputFormat = value;
-                }
+                if (option->what == RunOption::Input)
+                    TakeInput(value);
+                else if (option->what == RunOption::Output)
+                    TakeOutput(value);
+                else
+                    TakeConversion(value);
                 break;
             }
             case RunOption::Profile: {
@@ -248,6 +227,10 @@ RunValues ParseOptions(const Arguments& args) {
             case RunOption::Pause:
                 run.pause = true;
                 break;
+            case RunOption::Help:
+            case RunOption::Version:
+            case RunOption::Window:
+                break; // start modes: found only as the first argument
             }
             continue;
         }
@@ -299,15 +282,10 @@ int RunCommandLine(int argc, char** argv) {
     ResetSettings(true);
     BuildTextTable();
 
-    switch (FindStartMode(args)) {
-    case StartMode::Version:
-        return PrintVersion();
-    case StartMode::Help:
-        return PrintHelp();
-    case StartMode::Window:
+    if (const RunOptionDef* mode = FindStartMode(args)) {
+        if (mode->what == RunOption::Version) return PrintVersion();
+        if (mode->what == RunOption::Help) return PrintHelp();
         return kContinueToWindowMode;
-    case StartMode::None:
-        break;
     }
     return FinishCommandLine(ParseOptions(args));
 }
@@ -319,11 +297,9 @@ std::string WordLookingLikeAFile(const Arguments& args) {
         std::string word;
         if (name.empty()) {
             word = OptionValue(args, position);
-        } else if (const RunControlOption* option = FindRunControl(name)) {
+        } else if (const RunOptionDef* option = FindRunControl(name)) {
             // The short names of the input, output and conversion take the next word.
-            if (option->shortName && name == option->shortName &&
-                option->what <= RunOption::Conversion)
-                ++position;
+            if (option->valueWord && IsShortName(*option, name)) ++position;
             continue;
         } else if (StartsWith(name, "--") && !FindCliOption(name, false)) {
             const std::string& arg = args[static_cast<size_t>(position)];
@@ -342,6 +318,6 @@ std::string WordLookingLikeAFile(const Arguments& args) {
 
 bool NeedsInstanceLock(int argc, char** argv) {
     if (argc <= 1 || !argv) return true;
-    const StartMode mode = FindStartMode(Arguments(argv + 1, argv + 2));
-    return mode != StartMode::Version && mode != StartMode::Help;
+    const RunOptionDef* mode = FindStartMode(Arguments(argv + 1, argv + 2));
+    return !mode || mode->what == RunOption::Window;
 }

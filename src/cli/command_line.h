@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct OptionDef;
 
 // Returned by RunCommandLine when start-up continues into window mode.
 inline constexpr int kContinueToWindowMode = -1;
@@ -54,6 +57,8 @@ double ParseDecimalValue(const std::string& text);  // "." as separator; 0 for n
 // Console output. Each returns the exit status of its run.
 int PrintVersion();
 int PrintHelp();
+// The lines PrintHelp writes, the option lines made from the command-line table.
+std::vector<std::string> HelpText();
 // Reports the parse error, or runs the command-line job when an input file was named;
 // returns kContinueToWindowMode when there was neither.
 int FinishCommandLine(const RunValues& run);
@@ -66,6 +71,22 @@ int ReportWindowCannotOpen(int argc, char** argv, const std::string& reason);
 // or the value of an unknown "--name=value" option, that names an existing file or has
 // a file extension. "" when there is none.
 std::string WordLookingLikeAFile(const Arguments& args);
+
+// One line of the debug listing and the rows whose values it shows.
+struct ListedLine {
+    std::string text;
+    std::vector<const OptionDef*> rows;
+};
+// The debug listing's lines of one group of the option table: a line for each row
+// listed for the format (the job's input or output format) whose condition holds.
+std::vector<ListedLine> GroupListing(std::string_view group, std::string_view format);
+// The debug listing of one group of the option table: prints, when debug is set, the
+// line of each row listed for the format (the job's input or output format) whose
+// condition holds, and checks the values on each line as it is printed. Returns the
+// first row whose value the run refuses, or nullptr.
+const OptionDef* ListGroup(std::string_view group, std::string_view format, bool debug);
+// The error line of a refused value: "Error: Invalid brightness value".
+std::string InvalidValueLine(const OptionDef& def);
 
 // Validates the request, prints the debug listing when asked and converts the job's
 // input file. True when every file added was converted.

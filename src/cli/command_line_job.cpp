@@ -16,34 +16,6 @@
 
 namespace {
 
-const OptionDef& Row(FieldId id) {
-    return Option(id);
-}
-
-// A value as the listing shows it: keywords in lower case, numbers in decimal,
-// colours and texts as stored.
-std::string Shown(const OptionDef& def) {
-    if (IsStringType(def.type)) return GetString(def, gSettings);
-    if (def.showList) return KeywordName(*def.showList, static_cast<int>(GetInt(def, gSettings)));
-    if (def.type == FieldType::Float32) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f", GetFloat(def, gSettings));
-        return text;
-    }
-    return std::to_string(GetInt(def, gSettings));
-}
-
-std::string Shown(FieldId id) {
-    return Shown(Row(id));
-}
-
-// The listing label of a format option: its key, except where the listing names it
-// more fully.
-std::string FormatLabel(const OptionDef& def) {
-    if (std::string_view(def.key) == "JPG Chroma") return "JPG Chroma Subsampling";
-    return def.key;
-}
-
 std::string Extension(const std::string& path) {
     std::string name = FilePart(path);
     size_t dot = name.find_last_of('.');
@@ -130,114 +102,27 @@ bool RunCommandLineJob(bool quiet) {
     if (!Contains(ActiveOutputFormats(), gJob.outputFormat))
         return fail("Error: Invalid conversion type");
 
-    for (const OptionDef& def : OptionTable())
-        if (std::string_view(def.group) == "Input" && def.format == gJob.inputFormat)
-            show(std::string(def.key) + ": " + Shown(def));
-    for (const OptionDef& def : OptionTable())
-        if (std::string_view(def.group) == "Output" && def.format == gJob.outputFormat)
-            show(FormatLabel(def) + ": " + Shown(def));
+    // The listing of the options, group by group; a value the run refuses ends it.
+    auto list = [&](const char* group, const std::string& format) {
+        const OptionDef* refused = ListGroup(group, format, debug);
+        if (refused) PrintError(InvalidValueLine(*refused));
+        return refused == nullptr;
+    };
+    if (!list("Input", gJob.inputFormat) || !list("Output", gJob.outputFormat)) return false;
     if (const OptionDef* bpp = OutputBppSlot(gJob.outputFormat)) {
         int64_t value = GetInt(*bpp, gSettings);
-        if (value != 0 && !IsBppPermitted(gJob.outputFormat, value)) {
-            std::string message = "Error: Invalid " + AsciiLower(gJob.outputFormat) + "-bpp value";
-            return fail(message.c_str());
-        }
+        if (value != 0 && !IsBppPermitted(gJob.outputFormat, value))
+            return fail(InvalidValueLine(*bpp).c_str());
     }
-    if (gJob.outputFormat == "jpg" && (gSettings.jpgQuality < 1 || gSettings.jpgQuality > 100))
-        return fail("Error: Invalid jpg-quality value");
-
-    // Transform.
-    if (gSettings.doImageRotation) {
-        show("Image Rotation Type: " + Shown(FieldId::imageRotationType));
-        show("Image Rotation: " + Shown(FieldId::imageRotation));
-        show("Image Rotation Back Color: " + Shown(FieldId::imageRotationBackColor));
-    }
-    if (gSettings.doImageResize) {
-        show("Width: " + Shown(FieldId::imageWidth) + " " + Shown(FieldId::imageWidthUnit));
-        if (gSettings.imageWidth == 0) return fail("Error: Invalid width value");
-        show("Height: " + Shown(FieldId::imageHeight) + " " + Shown(FieldId::imageHeightUnit));
-        if (gSettings.imageHeight == 0) return fail("Error: Invalid height value");
-        show("Keep Aspect Ratio: " + Shown(FieldId::keepAspectRatio));
-        show("Image Resize Type: " + Shown(FieldId::imageResizeType));
-        show("Image Resize Algorithm: " + Shown(FieldId::imageResizeAlgorithm));
-    }
-    show("Flip Horizontal: " + Shown(FieldId::doImageFlipHorizontal));
-    show("Flip Vertical: " + Shown(FieldId::doImageFlipVertical));
-
-    // Adjustment.
-    if (gSettings.doImageColorCorrection) {
-        show("Brightness: " + Shown(FieldId::imageBrightness));
-        if (gSettings.imageBrightness < -100 || gSettings.imageBrightness > 100)
-            return fail("Error: Invalid brightness value");
-        show("Contrast: " + Shown(FieldId::imageContrast));
-        if (gSettings.imageContrast < -100 || gSettings.imageContrast > 100)
-            return fail("Error: Invalid contrast value");
-        show("Gamma: " + Shown(FieldId::imageGamma));
-        // Written so that a value that is no number fails as well.
-        if (!(gSettings.imageGamma >= 0.01f && gSettings.imageGamma <= 9.99f))
-            return fail("Error: Invalid gamma value");
-        show("Invert: " + Shown(FieldId::imageInvert));
-    }
-    show("Greyscale: " + Shown(FieldId::doImageGreyscale));
-    if (gSettings.doImageThreshold) show("Image Threshold: " + Shown(FieldId::imageThreshold));
-
-    // Frame.
-    show("Frame: " + Shown(FieldId::doFrame));
-    if (gSettings.doFrame == 1) {
-        show("Frame left: " + Shown(FieldId::solidLeft));
-        show("Frame right: " + Shown(FieldId::solidRight));
-        show("Frame top: " + Shown(FieldId::solidTop));
-        show("Frame bottom: " + Shown(FieldId::solidBottom));
-        show("Frame left color: " + Shown(FieldId::solidLeftColor));
-        show("Frame right color: " + Shown(FieldId::solidRightColor));
-        show("Frame top color: " + Shown(FieldId::solidTopColor));
-        show("Frame bottom color: " + Shown(FieldId::solidBottomColor));
-        show("Frame opacity: " + Shown(FieldId::solidOpacity));
-    }
-
-    // Watermark.
-    show("Watermark: " + Shown(FieldId::doWatermark));
-    if (gSettings.doWatermark == 1) {
-        show("Watermark text: " + Shown(FieldId::text));
-        show("Watermark font: " + Shown(FieldId::font));
-        show("Watermark font size: " + Shown(FieldId::fontSize));
-        show("Watermark font leading: " + Shown(FieldId::fontLeading));
-        show("Watermark font color: " + Shown(FieldId::fontColor));
-        show("Watermark font style: " + Shown(FieldId::fontStyle));
-        show("Watermark font effect: " + Shown(FieldId::fontEffect));
-        show("Watermark text antialiasing: " + Shown(FieldId::textAntialiasing));
-        show("Watermark text alignment: " + Shown(FieldId::textAlignment));
-        show("Watermark text padding: " + Shown(FieldId::textPadding));
-        show("Watermark text opacity: " + Shown(FieldId::textOpacity));
-        show("Watermark background color: " + Shown(FieldId::backColor));
-        show("Watermark background opacity: " + Shown(FieldId::backOpacity));
-        show("Watermark boundary: " + Shown(FieldId::textBoundary));
-        show("Watermark position: " + Shown(FieldId::textPosition));
-        show("Watermark offset (x/y): " + Shown(FieldId::textXOffset) + "/" +
-             Shown(FieldId::textYOffset));
-        show("Watermark rotation: " + Shown(FieldId::textRotation));
-        show("Watermark size/mode: " + Shown(FieldId::textSize));
-        if (!drawlib::CreateWatermarkFont()) return fail("Error: Invalid watermark font");
-    }
-    if (gSettings.doWatermark == 2) {
-        show("Watermark image: " + Shown(FieldId::image));
-        show("Watermark greyscale: " + Shown(FieldId::imageGreyscale));
-        show("Watermark opacity: " + Shown(FieldId::imageOpacity));
-        show("Watermark boundary: " + Shown(FieldId::imageBoundary));
-        show("Watermark position: " + Shown(FieldId::imagePosition));
-        show("Watermark offset (x/y): " + Shown(FieldId::imageXOffset) + "/" +
-             Shown(FieldId::imageYOffset));
-        show("Watermark rotation: " + Shown(FieldId::watermarkImageRotation));
-        show("Watermark size/mode: " + Shown(FieldId::imageSize));
-        if (WatermarkPictureFormat(gSettings.image) == FIF_UNKNOWN)
-            return fail("Error: Invalid watermark image");
-    }
-
-    // Advanced.
-    show("Filename Mask: " + Shown(FieldId::filenameMask));
-    show("File Timestamp: " + Shown(FieldId::fileTimestamp));
-    if (gSettings.fileTimestamp == 2) show("Custom Timestamp: " + Shown(FieldId::customTimestamp));
-    show("Keep Subfolders: " + Shown(FieldId::keepSubfolders));
+    if (!list("Transform", "") || !list("Adjustment", "") || !list("Frame", "") ||
+        !list("Watermark", ""))
+        return false;
+    if (gSettings.doWatermark == kw::WatermarkType::Text && !drawlib::CreateWatermarkFont())
+        return fail("Error: Invalid watermark font");
+    if (gSettings.doWatermark == kw::WatermarkType::Image &&
+        WatermarkPictureFormat(gSettings.image) == FIF_UNKNOWN)
+        return fail("Error: Invalid watermark image");
+    if (!list("Advanced", "")) return false;
 
     // The job.
     const OptionDef* bpp = OutputBppSlot(gJob.outputFormat);

@@ -6,8 +6,12 @@
 #include "settings/settings.h"
 #include "text/text_table.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -39,7 +43,7 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 // The help text. "%s1%" is the program's base name, "%s2%" an input extension. Every
 // line fits in 80 columns with the base name "brelvix".
-constexpr const char* kHelpLines[] = {
+constexpr const char* kHelpHead[] = {
     " ",
     "Usage: %s1% -i <filename> [options]",
     " ",
@@ -47,42 +51,107 @@ constexpr const char* kHelpLines[] = {
     "  %s1% -i /tmp/example.%s2%",
     "  %s1% -i /tmp/example.%s2% -o /tmp/converted",
     "  %s1% -i /tmp/example.%s2% -o /tmp/converted --width=640 --height=480",
-    " ",
-    "Options:",
-    " ",
-    "  -h, -?, --help            Display this help and exit",
-    "  -i FILE, --input=FILE     Set input file",
-    "  -o PATH, --output=PATH    Set output folder",
-    "  -c STR, --conversion=STR  Set output extension, STR = pcx",
-    " ",
-    "Advanced options:",
-    " ",
-    "  --width=NUM               Set output image width",
-    "  --height=NUM              Set output image height",
-    "  --filename-mask=STR       Define output filename format",
-    "  --flip-horizontal         Flip output image horizontally",
-    "  --flip-vertical           Flip output image vertically",
-    "  --brightness=NUM          Set output image brightness, NUM = -100..100",
-    "  --contrast=NUM            Set output image contrast, NUM = -100..100",
-    "  --gamma=NUM               Set output image gamma, NUM = 0.01..9.99",
-    "  --invert                  Invert output image",
-    "  --greyscale               Greyscale output image",
-    "  --profile=FILE            Set configuration file with required settings",
-    "    ...                     Refer documentation for all available options",
-    " ",
-    "Other options:",
-    " ",
-    "  -q, --quiet               Don't print status messages to stdout",
-    "  -d, --debug               Print debug information to stdout",
-    "  -p, --pause               Pause at exit",
-    "  -v, --version             Display version information and exit",
-    // The exit statuses, for scripts.
+};
+
+// The sections of the option lines; each option's line comes from its row in the
+// command-line table.
+struct HelpPart {
+    HelpSection section;
+    const char* title;
+    const char* closing; // a line after the section's options, or nullptr
+};
+constexpr HelpPart kHelpParts[] = {
+    {HelpSection::Options, "Options:", nullptr},
+    {HelpSection::Advanced, "Advanced options:",
+     "    ...                     Refer documentation for all available options"},
+    {HelpSection::Other, "Other options:", nullptr},
+};
+
+// The exit statuses, for scripts.
+constexpr const char* kHelpTail[] = {
     " ",
     "Exit status:",
     " ",
     "  0                         File converted, help or version shown, window closed",
     "  1                         Error, nothing converted, or another copy running",
 };
+
+// The option names of a help line start 2 columns in, the descriptions at column 29.
+constexpr size_t kHelpNameWidth = 26;
+
+std::string HelpLineOf(const std::string& names, const char* text, const std::string& values) {
+    std::string line = "  " + names;
+    line.resize(std::max(line.size() + 1, kHelpNameWidth + 2), ' ');
+    return line + text + values;
+}
+
+// The number a range bound is written with: two decimals for a fraction.
+std::string BoundText(const OptionDef& def, double bound) {
+    if (def.type != FieldType::Float32) return std::to_string(static_cast<int64_t>(bound));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", bound);
+    return text;
+}
+
+std::string HelpLineOf(const OptionDef& def) {
+    const char* word = def.cli.kind == CliKind::Switch                                  ? nullptr
+                       : def.cli.kind == CliKind::Int || def.cli.kind == CliKind::Float ? "NUM"
+                                                                                        : "STR";
+    std::string values;
+    if (word && def.range.use == RangeUse::Checked)
+        values = std::string(", ") + word + " = " + BoundText(def, def.range.lo) + ".." +
+                 BoundText(def, def.range.hi);
+    return HelpLineOf(std::string(def.cli.name) + (word ? std::string("=") + word : ""),
+                      def.help.text, values);
+}
+
+std::string HelpLineOf(const RunOptionDef& row) {
+    std::string names;
+    const std::string value = row.valueWord ? std::string(" ") + row.valueWord : "";
+    for (const char* shortName : row.shortNames)
+        if (shortName) names += std::string(shortName) + value + ", ";
+    names += row.longName;
+    if (row.valueWord) names += std::string("=") + row.valueWord;
+    std::string values;
+    if (row.what == RunOption::Conversion) {
+        // The output extensions the run accepts.
+        std::string list;
+        for (const std::string& format : ActiveOutputFormats())
+            list += (list.empty() ? "" : " | ") + format;
+        values = std::string(", ") + row.valueWord + " = " +
+                 (ActiveOutputFormats().size() > 1 ? "(" + list + ")" : list);
+    }
+    return HelpLineOf(names, row.help.text, values);
+}
+
+// The help lines of the options of one section, in their order.
+std::vector<std::string> HelpSectionLines(HelpSection section) {
+    std::vector<std::pair<int, std::string>> lines;
+    for (const RunOptionDef& row : RunOptionTable())
+        if (row.help.section == section) lines.emplace_back(row.help.order, HelpLineOf(row));
+    for (const OptionDef& def : OptionTable())
+        if (def.help.section == section && def.cli.name)
+            lines.emplace_back(def.help.order, HelpLineOf(def));
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> texts;
+    for (auto& line : lines)
+        texts.push_back(std::move(line.second));
+    return texts;
+}
+
+// A value as the listing shows it: keywords in lower case, numbers in decimal,
+// colours and texts as stored.
+std::string Shown(const OptionDef& def) {
+    if (IsStringType(def.type)) return GetString(def, gSettings);
+    if (def.showList) return KeywordName(*def.showList, static_cast<int>(GetInt(def, gSettings)));
+    if (def.type == FieldType::Float32) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", GetFloat(def, gSettings));
+        return text;
+    }
+    return std::to_string(GetInt(def, gSettings));
+}
 
 // The exit status of a run whose only output is its text: a text that could not be
 // written (a full disk, a closed output) fails the run, as it does for the standard
@@ -105,6 +174,58 @@ bool PrintError(const std::string& line) {
     return ConsoleWriteError(line.empty() ? " " : line);
 }
 
+std::vector<std::string> HelpText() {
+    const std::string base = ProgramBaseName();
+    std::vector<std::string> lines;
+    for (const char* line : kHelpHead)
+        lines.push_back(FillTemplate(line, base, RandomInputExtension()));
+    for (const HelpPart& part : kHelpParts) {
+        lines.insert(lines.end(), {" ", part.title, " "});
+        for (std::string& line : HelpSectionLines(part.section))
+            lines.push_back(std::move(line));
+        if (part.closing) lines.push_back(part.closing);
+    }
+    lines.insert(lines.end(), std::begin(kHelpTail), std::end(kHelpTail));
+    return lines;
+}
+
+std::string InvalidValueLine(const OptionDef& def) {
+    std::string name = def.cli.name ? def.cli.name : def.key;
+    if (name.starts_with("--")) name.erase(0, 2);
+    return "Error: Invalid " + name + " value";
+}
+
+std::vector<ListedLine> GroupListing(std::string_view group, std::string_view format) {
+    std::vector<ListedLine> lines;
+    bool listing = false; // the last row that is not joined was listed
+    for (const OptionDef& def : OptionTable()) {
+        if (def.group != group) continue;
+        if (def.listing.join) {
+            if (listing) {
+                lines.back().text += def.listing.join + Shown(def);
+                lines.back().rows.push_back(&def);
+            }
+            continue;
+        }
+        const bool listed = *def.format ? def.format == format : def.listing.label != nullptr;
+        listing = listed && ListingConditionHolds(def, gSettings);
+        if (!listing) continue;
+        lines.push_back({std::string(def.listing.label ? def.listing.label : def.key) + ": " +
+                             Shown(def),
+                         {&def}});
+    }
+    return lines;
+}
+
+const OptionDef* ListGroup(std::string_view group, std::string_view format, bool debug) {
+    for (const ListedLine& line : GroupListing(group, format)) {
+        if (debug) PrintLine(line.text);
+        for (const OptionDef* def : line.rows)
+            if (!PassesRunCheck(*def, gSettings)) return def;
+    }
+    return nullptr;
+}
+
 int PrintVersion() {
     ConsoleSetTitle(ProductTitle());
     return TextOutputStatus(PrintLine(VersionText(kProductVersion)), "version");
@@ -112,10 +233,8 @@ int PrintVersion() {
 
 int PrintHelp() {
     ConsoleSetTitle(ProductTitle());
-    const std::string base = ProgramBaseName();
-    for (const char* line : kHelpLines)
-        if (!PrintLine(FillTemplate(line, base, RandomInputExtension())))
-            return TextOutputStatus(false, "help text");
+    for (const std::string& line : HelpText())
+        if (!PrintLine(line)) return TextOutputStatus(false, "help text");
     return kExitSuccess;
 }
 

@@ -82,12 +82,12 @@ std::string FramePath(FrameSide side, int width, int height, const FrameWidths& 
 }
 
 Image ApplyFrame(Image image, int width, int height) {
-    if (gSettings.doFrame == 0 || !image) return image;
+    if (gSettings.doFrame == kw::FrameType::None || !image) return image;
     if (image.Bpp() != 24) {
         image = Image(FreeImage_ConvertTo24Bits(image.get()));
         if (!image) return image;
     }
-    if (gSettings.doFrame != 1) return image;
+    if (gSettings.doFrame != kw::FrameType::Solid) return image;
 
     // The frame lies over the picture as it is; the size passed in is the same.
     if (width != image.Width() || height != image.Height()) {

@@ -30,7 +30,7 @@ struct Variant {
 
 Variant CurrentVariant() {
     const ConversionSettings& s = gSettings;
-    if (s.doWatermark == 2)
+    if (s.doWatermark == kw::WatermarkType::Image)
         return {s.imagePosition, s.imageXOffset, s.imageYOffset, s.imageBoundary,
                 s.watermarkImageRotation};
     return {s.textPosition, s.textXOffset, s.textYOffset, s.textBoundary, s.textRotation};
@@ -144,10 +144,12 @@ bool CreateWatermarkFont() {
     FontRequest request;
     request.family = gSettings.font;
     request.sizePoints = gSettings.fontSize;
-    request.bold = gSettings.fontStyle == 1 || gSettings.fontStyle == 3;
-    request.italic = gSettings.fontStyle == 2 || gSettings.fontStyle == 3;
-    request.underline = gSettings.fontEffect == 1;
-    request.strikeThrough = gSettings.fontEffect == 2;
+    request.bold = gSettings.fontStyle == kw::FontStyle::Bold ||
+                   gSettings.fontStyle == kw::FontStyle::BoldItalic;
+    request.italic = gSettings.fontStyle == kw::FontStyle::Italic ||
+                     gSettings.fontStyle == kw::FontStyle::BoldItalic;
+    request.underline = gSettings.fontEffect == kw::FontEffect::Underline;
+    request.strikeThrough = gSettings.fontEffect == kw::FontEffect::StrikeThrough;
     gWatermarkFont = CreateFont(request);
     return static_cast<bool>(gWatermarkFont);
 }
@@ -162,12 +164,12 @@ bool WatermarkFontExists() {
 
 int AlignLine(int lineWidth, int boxWidth) {
     const int64_t gap = int64_t{boxWidth} - lineWidth;
-    switch (gSettings.textAlignment) {
-    case 0:
+    switch (static_cast<kw::Alignment>(gSettings.textAlignment)) {
+    case kw::Alignment::Left:
         return TextPadding();
-    case 1:
+    case kw::Alignment::Center:
         return ToInt(gap >= 0 ? (gap + 1) / 2 : -((-gap + 1) / 2)); // halves away from 0
-    case 2:
+    case kw::Alignment::Right:
         return ToInt(gap - TextPadding());
     default:
         return 0;
@@ -259,7 +261,9 @@ Image RotateWatermark(Image overlay) {
 }
 
 WatermarkArea AllowedArea(int width, int height) {
-    if (gSettings.doFrame == 0 || CurrentVariant().boundary != 1) return {0, 0, width, height};
+    if (gSettings.doFrame == kw::FrameType::None ||
+        CurrentVariant().boundary != kw::Boundary::Frame)
+        return {0, 0, width, height};
     const FrameWidths f = FrameWidthsFor(width, height);
     return {f.left, f.top, width - f.left - f.right, height - f.top - f.bottom};
 }
@@ -286,32 +290,33 @@ WatermarkPlace PlaceWatermark(int width, int height, int overlayWidth, int overl
     const int64_t top = v.yOffset, middleY = (int64_t{a.height} - overlayHeight) / 2;
     const int64_t bottom = int64_t{a.height} - overlayHeight - v.yOffset;
     int64_t x = 0, y = 0;
-    switch (v.position) {
-    case 0:
+    using enum kw::Position;
+    switch (static_cast<kw::Position>(v.position)) {
+    case TopLeft:
         x = left, y = top;
         break;
-    case 1:
+    case TopCenter:
         x = centreX, y = top;
         break;
-    case 2:
+    case TopRight:
         x = right, y = top;
         break;
-    case 3:
+    case MiddleLeft:
         x = left, y = middleY;
         break;
-    case 4:
+    case MiddleCenter:
         x = centreX, y = middleY;
         break;
-    case 5:
+    case MiddleRight:
         x = right, y = middleY;
         break;
-    case 6:
+    case BottomLeft:
         x = left, y = bottom;
         break;
-    case 7:
+    case BottomCenter:
         x = centreX, y = bottom;
         break;
-    case 8:
+    case BottomRight:
         x = right, y = bottom;
         break;
     default:
@@ -321,7 +326,7 @@ WatermarkPlace PlaceWatermark(int width, int height, int overlayWidth, int overl
 }
 
 Image ApplyWatermark(Image image, int width, int height) {
-    if (gSettings.doWatermark == 0 || !image) return image;
+    if (gSettings.doWatermark == kw::WatermarkType::None || !image) return image;
     if (image.Bpp() != 24) {
         image = Image(FreeImage_ConvertTo24Bits(image.get()));
         if (!image) return image;
@@ -332,10 +337,10 @@ Image ApplyWatermark(Image image, int width, int height) {
         height = image.Height();
     }
     Image overlay;
-    if (gSettings.doWatermark == 1) {
+    if (gSettings.doWatermark == kw::WatermarkType::Text) {
         CurrentFileValues values(width, height);
         overlay = RenderTextWatermark();
-    } else if (gSettings.doWatermark == 2) {
+    } else if (gSettings.doWatermark == kw::WatermarkType::Image) {
         overlay = RenderImageWatermark();
     }
     overlay = ClipWatermark(RotateWatermark(std::move(overlay)), width, height);

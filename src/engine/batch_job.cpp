@@ -29,12 +29,12 @@ void PassGate() {
 
 void ApplyFileTimestamp() {
     int32_t date = 0;
-    switch (gSettings.fileTimestamp) {
-    case 1:
+    switch (static_cast<kw::Timestamp>(gSettings.fileTimestamp)) {
+    case kw::Timestamp::Original:
         if (GetModificationTime(gJob.currentInput, date))
             SetModificationTime(gJob.outputPath, date);
         break;
-    case 2:
+    case kw::Timestamp::Custom:
         SetModificationTime(gJob.outputPath, gSettings.customTimestamp);
         break;
     default:

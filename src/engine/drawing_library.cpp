@@ -58,12 +58,12 @@ Image Step(DrawStepFunction DrawingApi::*which, Image image, int width, int heig
 namespace drawlib {
 
 Image ApplyFrame(Image image, int width, int height) {
-    if (!image || gSettings.doFrame == 0) return image;
+    if (!image || gSettings.doFrame == kw::FrameType::None) return image;
     return Step(&DrawingApi::frame, std::move(image), width, height);
 }
 
 Image ApplyWatermark(Image image, int width, int height) {
-    if (!image || gSettings.doWatermark == 0) return image;
+    if (!image || gSettings.doWatermark == kw::WatermarkType::None) return image;
     return Step(&DrawingApi::watermark, std::move(image), width, height);
 }
 

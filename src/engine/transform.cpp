@@ -11,15 +11,12 @@
 
 namespace {
 
-// The rescale filters, indexed by `Image Resize Algorithm`.
-constexpr FREE_IMAGE_FILTER kResizeFilters[] = {
-    FILTER_BOX,        // BOX
-    FILTER_BILINEAR,   // BILINEAR
-    FILTER_BSPLINE,    // BSPLINE
-    FILTER_BICUBIC,    // BICUBIC
-    FILTER_CATMULLROM, // CATMULLROM
-    FILTER_LANCZOS3,   // LANCZOS
-};
+// The rescale filters, indexed by `Image Resize Algorithm`: the filter column of the
+// algorithms' keyword rows.
+#define BRELVIX_RESIZE_FILTER(name, word, number, filter) filter,
+constexpr FREE_IMAGE_FILTER kResizeFilters[] = {BRELVIX_RESIZE_ALGORITHMS(BRELVIX_RESIZE_FILTER)};
+#undef BRELVIX_RESIZE_FILTER
+static_assert(std::size(kResizeFilters) == kw::resizeAlgorithm.words.size());
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -110,12 +107,12 @@ Image ApplyRotation(Image image, Reason* why) {
     const int32_t angle = gSettings.imageRotation;
     if (angle <= 0 || angle >= 360) return image;
     const int type = gSettings.imageRotationType;
-    if (type != 0 && type != 1) return image;
+    if (type != kw::RotationType::Simple && type != kw::RotationType::Advanced) return image;
 
     const int width = image.Width();
     const int height = image.Height();
     // The simple rotation enlarges the canvas; the advanced one keeps the size.
-    if (type == 0) {
+    if (type == kw::RotationType::Simple) {
         const PictureSize turned = RotatedSize(width, height, static_cast<double>(angle));
         if (!WithinResultBounds(turned.width, turned.height))
             return Fail(why, Reason::kResultTooLarge);
@@ -125,7 +122,7 @@ Image ApplyRotation(Image image, Reason* why) {
         if (!image) return Fail(why, Reason::kRotationFailed);
     }
     Image turned;
-    if (type == 0) {
+    if (type == kw::RotationType::Simple) {
         const uint32_t colour = ColorFromHex(gSettings.imageRotationBackColor);
         RGBQUAD background{};
         background.rgbRed = static_cast<BYTE>(colour & 0xFF);
@@ -141,10 +138,10 @@ Image ApplyRotation(Image image, Reason* why) {
 }
 
 int32_t ResizeAxis(int32_t value, int unit, int32_t size) {
-    switch (unit) {
-    case 0:
+    switch (static_cast<kw::Unit>(unit)) {
+    case kw::Unit::Pixels:
         return value;
-    case 1:
+    case kw::Unit::Percent:
         return ClampToInt32(std::nearbyint(value / 100.0 * size));
     default:
         return 0;
@@ -164,7 +161,8 @@ Image ApplyResize(Image image, int width, int height, Reason* why) {
     const int32_t th = ResizeAxis(gSettings.imageHeight, gSettings.imageHeightUnit, height);
     if (tw <= 0 || th <= 0) return image;
     if (width == tw && height == th) return image;
-    if (gSettings.imageResizeType == 1 && width < tw && height < th) return image;
+    if (gSettings.imageResizeType == kw::ResizeType::LargeImages && width < tw && height < th)
+        return image;
 
     int newWidth = tw;
     int newHeight = th;

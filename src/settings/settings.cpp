@@ -11,7 +11,7 @@ JobState gJob;
 namespace {
 
 constexpr OptionDef kTable[] = {
-#define BRELVIX_ROW(group, key, field, type, def, flags, format, show, cli)                        \
+#define BRELVIX_ROW(group, key, field, type, def, flags, format, show, cli, listing, range, help)  \
     OptionDef{group,                                                                               \
               key,                                                                                 \
               #field,                                                                              \
@@ -21,11 +21,21 @@ constexpr OptionDef kTable[] = {
               format,                                                                              \
               show,                                                                                \
               cli,                                                                                 \
+              listing,                                                                             \
+              range,                                                                               \
+              help,                                                                                \
               [](ConversionSettings& s) -> void* { return &s.field; }},
     BRELVIX_OPTION_TABLE(BRELVIX_ROW)
 #undef BRELVIX_ROW
 };
 static_assert(std::size(kTable) == static_cast<size_t>(FieldId::Count));
+
+constexpr RunOptionDef kRunOptions[] = {
+#define BRELVIX_RUN_ROW(what, shortName, shortName2, longName, valueWord, startMode, help)         \
+    RunOptionDef{RunOption::what, {shortName, shortName2}, longName, valueWord, startMode, help},
+    BRELVIX_RUN_OPTION_TABLE(BRELVIX_RUN_ROW)
+#undef BRELVIX_RUN_ROW
+};
 
 int gDesktopWidth = 0;
 int gDesktopHeight = 0;
@@ -80,6 +90,48 @@ const OptionDef* FindCliOption(std::string_view name, bool profile) {
         if (own && EqualsNoCase(own, name)) return &def;
     }
     return nullptr;
+}
+
+std::span<const RunOptionDef> RunOptionTable() {
+    return kRunOptions;
+}
+
+const RunOptionDef* FindRunOption(std::string_view name) {
+    for (const RunOptionDef& row : kRunOptions) {
+        for (const char* shortName : row.shortNames)
+            if (shortName && EqualsNoCase(shortName, name)) return &row;
+        if (row.longName && EqualsNoCase(row.longName, name)) return &row;
+    }
+    return nullptr;
+}
+
+bool PassesRunCheck(const OptionDef& def, const ConversionSettings& s) {
+    switch (def.range.use) {
+    case RangeUse::Checked:
+        if (def.type == FieldType::Float32) {
+            // Single-precision bounds, both included; written so that a value that is no
+            // number fails as well.
+            const double value = GetFloat(def, s);
+            return value >= static_cast<float>(def.range.lo) &&
+                   value <= static_cast<float>(def.range.hi);
+        } else {
+            const int64_t value = GetInt(def, s);
+            return value >= static_cast<int64_t>(def.range.lo) &&
+                   value <= static_cast<int64_t>(def.range.hi);
+        }
+    case RangeUse::NotZero:
+        return IsStringType(def.type) || GetFloat(def, s) != 0;
+    case RangeUse::None:
+    case RangeUse::Dialog:
+        break;
+    }
+    return true;
+}
+
+bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s) {
+    if (def.listing.whenField < 0) return true;
+    const int64_t value = GetInt(Option(static_cast<FieldId>(def.listing.whenField)), s);
+    return def.listing.whenValue == kWhenSet ? value != 0 : value == def.listing.whenValue;
 }
 
 bool IsStringType(FieldType t) { return t == FieldType::String || t == FieldType::Colour; }

@@ -30,7 +30,8 @@ struct ConversionSettings {
     int layoutValue2 = 0;
     int statusBarHeight = 0;
 
-#define BRELVIX_FIELD(group, key, field, kind, def, flags, format, show, cli)                      \
+#define BRELVIX_FIELD(group, key, field, kind, def, flags, format, show, cli, listing, range,      \
+                      help)                                                                        \
     FieldStorage<FieldType::kind>::type field{};
     BRELVIX_OPTION_TABLE(BRELVIX_FIELD)
 #undef BRELVIX_FIELD
@@ -47,6 +48,9 @@ struct OptionDef {
     const char* format; // "" or the format whose options these are
     const KeywordList* showList;
     CliOption cli;
+    Listing listing;
+    ValueRange range;
+    HelpLine help;
     void* (*ref)(ConversionSettings&);
 };
 
@@ -57,6 +61,17 @@ const OptionDef* FindOption(std::string_view group, std::string_view key);
 // The row whose long command-line option (or profile key, when profile is true)
 // equals the name, compared without regard to case; or nullptr.
 const OptionDef* FindCliOption(std::string_view name, bool profile);
+
+// The run-control and start-mode rows of the command-line table, and the row whose
+// short or long name equals the name, compared without regard to case (or nullptr).
+std::span<const RunOptionDef> RunOptionTable();
+const RunOptionDef* FindRunOption(std::string_view name);
+
+// False when the row's value is one the command-line run refuses: outside the range
+// of a Checked row, or 0 in a NotZero row. Every other row passes.
+bool PassesRunCheck(const OptionDef& def, const ConversionSettings& s);
+// True while the row's listing condition holds (always for a row without one).
+bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s);
 
 // Typed access to a field through its row.
 int64_t GetInt(const OptionDef& def, const ConversionSettings& s);

@@ -179,9 +179,7 @@ constexpr PageRow kRows[] = {
      .panel = "jpg",
      .label = "Image Quality",
      .kind = K::Pair,
-     .field = F::jpgQuality,
-     .lo = 1,
-     .hi = 100},
+     .field = F::jpgQuality},
     {.page = 3,
      .panel = "jpg",
      .label = "Chroma Subsampling",
@@ -232,8 +230,6 @@ constexpr PageRow kRows[] = {
      .label = "Rotation Angle",
      .kind = K::Pair,
      .field = F::imageRotation,
-     .lo = 0,
-     .hi = 360,
      .depend = WhenChecked(F::doImageRotation)},
     {.page = 4,
      .label = "Background Color",
@@ -281,21 +277,15 @@ constexpr PageRow kRows[] = {
     {.page = 5,
      .label = "Image Brightness",
      .kind = K::OffsetPair,
-     .field = F::imageBrightness,
-     .lo = -100,
-     .hi = 100},
+     .field = F::imageBrightness},
     {.page = 5,
      .label = "Image Contrast",
      .kind = K::OffsetPair,
-     .field = F::imageContrast,
-     .lo = -100,
-     .hi = 100},
+     .field = F::imageContrast},
     {.page = 5,
      .label = "Image Gamma",
      .kind = K::GammaPair,
-     .field = F::imageGamma,
-     .lo = 1,
-     .hi = 999},
+     .field = F::imageGamma},
     {.page = 5, .label = "Image Invert", .kind = K::Check, .field = F::imageInvert},
     {.page = 5, .label = "Image Greyscale", .kind = K::Check, .field = F::doImageGreyscale},
     {.page = 5, .label = "Image Threshold", .kind = K::Check, .field = F::doImageThreshold},
@@ -303,8 +293,6 @@ constexpr PageRow kRows[] = {
      .label = "Threshold Level",
      .kind = K::Pair,
      .field = F::imageThreshold,
-     .lo = 0,
-     .hi = 255,
      .depend = WhenChecked(F::doImageThreshold)},
     // Frame
     {.page = 6, .label = "Frame Type", .kind = K::List, .field = F::doFrame, .entries = kFrameType},
@@ -356,9 +344,7 @@ constexpr PageRow kRows[] = {
      .panel = "frame",
      .label = "Opacity",
      .kind = K::Pair,
-     .field = F::solidOpacity,
-     .lo = 1,
-     .hi = 255},
+     .field = F::solidOpacity},
     // Watermark
     {.page = 7,
      .label = "Watermark Type",
@@ -423,9 +409,7 @@ constexpr PageRow kRows[] = {
      .panel = "text",
      .label = "Text Opacity",
      .kind = K::Pair,
-     .field = F::textOpacity,
-     .lo = 1,
-     .hi = 255},
+     .field = F::textOpacity},
     {.page = 7,
      .panel = "text",
      .label = "Background Color",
@@ -436,9 +420,7 @@ constexpr PageRow kRows[] = {
      .panel = "text",
      .label = "Background Opacity",
      .kind = K::Pair,
-     .field = F::backOpacity,
-     .lo = 1,
-     .hi = 255},
+     .field = F::backOpacity},
     {.page = 7,
      .panel = "text",
      .label = "Boundary",
@@ -467,9 +449,7 @@ constexpr PageRow kRows[] = {
      .panel = "text",
      .label = "Rotation Angle",
      .kind = K::Pair,
-     .field = F::textRotation,
-     .lo = 0,
-     .hi = 360},
+     .field = F::textRotation},
     {.page = 7,
      .panel = "text",
      .label = "Size",
@@ -481,8 +461,6 @@ constexpr PageRow kRows[] = {
      .label = "Scale",
      .kind = K::Pair,
      .field = F::textScale,
-     .lo = 1,
-     .hi = 200,
      .depend = {F::textSize, V(1), true}},
     {.page = 7, .panel = "image", .label = "Image", .kind = K::ImageFile, .field = F::image},
     {.page = 7,
@@ -494,9 +472,7 @@ constexpr PageRow kRows[] = {
      .panel = "image",
      .label = "Opacity",
      .kind = K::Pair,
-     .field = F::imageOpacity,
-     .lo = 1,
-     .hi = 255},
+     .field = F::imageOpacity},
     {.page = 7,
      .panel = "image",
      .label = "Boundary",
@@ -525,9 +501,7 @@ constexpr PageRow kRows[] = {
      .panel = "image",
      .label = "Rotation Angle",
      .kind = K::Pair,
-     .field = F::watermarkImageRotation,
-     .lo = 0,
-     .hi = 360},
+     .field = F::watermarkImageRotation},
     {.page = 7,
      .panel = "image",
      .label = "Size",
@@ -539,8 +513,6 @@ constexpr PageRow kRows[] = {
      .label = "Scale",
      .kind = K::Pair,
      .field = F::imageScale,
-     .lo = 1,
-     .hi = 200,
      .depend = {F::imageSize, V(1), true}},
     // Advanced
     {.page = 8, .label = "Filename Mask", .kind = K::Text, .field = F::filenameMask},
@@ -562,9 +534,7 @@ constexpr PageRow kRows[] = {
     {.page = 8,
      .label = "Out Folders Number",
      .kind = K::Pair,
-     .field = F::outFoldersNumber,
-     .lo = 1,
-     .hi = 50},
+     .field = F::outFoldersNumber},
     {.page = 8,
      .label = "Keep Subfolders",
      .kind = K::Check,
@@ -632,13 +602,23 @@ void FieldRange(FieldId field, int64_t& lo, int64_t& hi) {
     }
 }
 
+// A value pair's range: its option's range, in hundredths for the gamma pair.
+PageRow WithRange(PageRow row) {
+    if (!IsPairKind(row.kind)) return row;
+    const ValueRange& range = Def(row.field).range;
+    const double scale = row.kind == K::GammaPair ? 100.0 : 1.0;
+    row.lo = static_cast<int>(std::lround(range.lo * scale));
+    row.hi = static_cast<int>(std::lround(range.hi * scale));
+    return row;
+}
+
 // The rows in build order: the table's rows, with a Bits Per Pixel row first in every
 // output sub-panel, one sub-panel per format of the output format table.
 std::vector<PageRow> ExpandedRows() {
     std::vector<PageRow> rows;
     for (const PageRow& row : kRows) {
         if (row.page == 3 && *row.panel) continue; // placed with their format below
-        rows.push_back(row);
+        rows.push_back(WithRange(row));
         if (row.kind != K::OutputFormat) continue;
         for (const auto& [format, entry] : OutputFormatTable()) {
             (void)entry;
@@ -652,7 +632,8 @@ std::vector<PageRow> ExpandedRows() {
             bppRow.field = static_cast<FieldId>(bpp - OptionTable().data());
             rows.push_back(bppRow);
             for (const PageRow& further : kRows)
-                if (further.page == 3 && format == further.panel) rows.push_back(further);
+                if (further.page == 3 && format == further.panel)
+                    rows.push_back(WithRange(further));
         }
     }
     return rows;
@@ -765,7 +746,7 @@ int PairValueOfText(const BuiltRow& row, const std::string& text) {
 int PairValueOfSpin(const BuiltRow& row) {
     if (row.row.kind == K::GammaPair) {
         const double value = static_cast<wxSpinCtrlDouble*>(row.second)->GetValue();
-        return std::clamp(static_cast<int>(std::lround(value * 100.0)), 1, 999);
+        return std::clamp(static_cast<int>(std::lround(value * 100.0)), row.row.lo, row.row.hi);
     }
     return std::clamp(static_cast<wxSpinCtrl*>(row.second)->GetValue(), row.row.lo, row.row.hi);
 }
@@ -1001,16 +982,16 @@ void BuildRow(PagesState& state, size_t index, int y) {
     case K::Pair:
     case K::OffsetPair:
     case K::GammaPair: {
-        const int trackLo = row.kind == K::GammaPair ? 1 : row.lo + TrackOffset(row);
-        const int trackHi = row.kind == K::GammaPair ? 999 : row.hi + TrackOffset(row);
+        const int trackLo = row.lo + TrackOffset(row);
+        const int trackHi = row.hi + TrackOffset(row);
         built.main = new wxSlider(parent, wxID_ANY, trackLo, trackLo, trackHi, wxPoint(x, y + 2),
                                   wxSize(w - kSpinWidth - kGap, 20));
         const wxPoint at(x + w - kSpinWidth, y);
         const wxSize size(kSpinWidth, h);
         const long style = wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER | wxALIGN_LEFT;
         if (row.kind == K::GammaPair) {
-            auto* spin =
-                new wxSpinCtrlDouble(parent, wxID_ANY, "", at, size, style, 0.01, 9.99, 1.0, 0.01);
+            auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, "", at, size, style,
+                                              row.lo / 100.0, row.hi / 100.0, 1.0, 0.01);
             spin->SetDigits(2);
             built.second = spin;
         } else {
@@ -1075,11 +1056,10 @@ std::span<const PageRow> PageRows() {
 }
 
 const PageRow* FindPageRow(FieldId field) {
-    for (const PageRow& row : kRows)
-        if (row.field == field) return &row;
-    static std::vector<PageRow> generated;
-    if (generated.empty()) generated = ExpandedRows();
-    for (const PageRow& row : generated)
+    // The rows as built, with the value pairs' ranges and the generated rows.
+    static std::vector<PageRow> built;
+    if (built.empty()) built = ExpandedRows();
+    for (const PageRow& row : built)
         if (row.field == field) return &row;
     return nullptr;
 }
@@ -1110,7 +1090,8 @@ int GammaPosition(std::string_view text) {
     char* end = nullptr;
     double value = std::strtod(copy.c_str(), &end);
     if (end == copy.c_str() || std::isnan(value)) value = 0;
-    value = std::clamp(value * 100.0, 1.0, 999.0);
+    const ValueRange& range = Def(FieldId::imageGamma).range;
+    value = std::clamp(value * 100.0, std::round(range.lo * 100.0), std::round(range.hi * 100.0));
     return static_cast<int>(std::lround(value));
 }
 
@@ -1260,7 +1241,8 @@ void FillPages(PagesState& state) {
         case K::GammaPair: {
             const double gamma = GetFloat(*def, gSettings);
             double position = std::isfinite(gamma) ? std::round(gamma * 100.0) : 100.0;
-            SetPair(state, built, static_cast<int>(std::clamp(position, 1.0, 999.0)));
+            SetPair(state, built,
+                    static_cast<int>(std::clamp<double>(position, row.lo, row.hi)));
             break;
         }
         case K::Colour:

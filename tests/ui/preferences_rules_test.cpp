@@ -523,3 +523,30 @@ TEST(PreferencesThemes, ThemesAreSortedWithoutRegardToCase) {
     EXPECT_EQ(gSettings.uiTheme, "Middle");
     FinishWindowMode();
 }
+
+TEST_F(PreferencesRulesTest, ValuePairsTakeTheirRangeFromTheOptionRows) {
+    int pairs = 0;
+    for (const OptionDef& def : OptionTable()) {
+        if (def.range.use != RangeUse::Dialog && def.range.use != RangeUse::Checked) continue;
+        SCOPED_TRACE(def.key);
+        const auto field = static_cast<FieldId>(&def - OptionTable().data());
+        const PageRow* row = FindPageRow(field);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(IsPairKind(row->kind));
+        ++pairs;
+        if (row->kind == RowKind::GammaPair) {
+            auto* spin = dynamic_cast<wxSpinCtrlDouble*>(SpinOf(field));
+            ASSERT_NE(spin, nullptr);
+            EXPECT_DOUBLE_EQ(spin->GetMin(), def.range.lo);
+            EXPECT_DOUBLE_EQ(spin->GetMax(), def.range.hi);
+        } else {
+            auto* spin = dynamic_cast<wxSpinCtrl*>(SpinOf(field));
+            ASSERT_NE(spin, nullptr);
+            EXPECT_EQ(spin->GetMin(), def.range.lo);
+            EXPECT_EQ(spin->GetMax(), def.range.hi);
+            EXPECT_EQ(TrackOf(field)->GetMax() - TrackOf(field)->GetMin(),
+                      def.range.hi - def.range.lo);
+        }
+    }
+    EXPECT_GT(pairs, 10);
+}
