@@ -85,8 +85,6 @@ std::vector<ListedLine> GroupListing(std::string_view group, std::string_view fo
 // condition holds, and checks the values on each line as it is printed. Returns the
 // first row whose value the run refuses, or nullptr.
 const OptionDef* ListGroup(std::string_view group, std::string_view format, bool debug);
-// The error line of a refused value: "Error: Invalid brightness value".
-std::string InvalidValueLine(const OptionDef& def);
 
 // Validates the request, prints the debug listing when asked and converts the job's
 // input file. True when every file added was converted.

@@ -3,38 +3,15 @@
 #include "cli/command_line.h"
 
 #include "engine/batch_job.h"
-#include "engine/drawing_library.h"
-#include "engine/watermark_picture.h"
-#include "formats/formats.h"
-#include "platform/platform.h"
+#include "engine/job_preparation.h"
 #include "settings/settings.h"
 #include "text/text_table.h"
 
 #include <cstdio>
+#include <functional>
 #include <pthread.h>
-#include <unistd.h>
 
 namespace {
-
-std::string Extension(const std::string& path) {
-    std::string name = FilePart(path);
-    size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? "" : name.substr(dot + 1);
-}
-
-std::string CurrentFolder() {
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) return "";
-    std::string folder = buffer;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
-bool Contains(std::span<const std::string> list, const std::string& entry) {
-    for (const std::string& item : list)
-        if (item == entry) return true;
-    return false;
-}
 
 void* WorkerThread(void*) {
     RunBatchJob();
@@ -51,6 +28,32 @@ void RunWorkerAndWait() {
         RunBatchJob();
 }
 
+// The debug listing's lines that come before a check of the job preparation, with the
+// values as the preparation has filled them so far. A group's values are listed up to
+// the first line whose value the run refuses.
+void ListBefore(JobError check, std::string_view group, const JobRequest& request) {
+    switch (check) {
+    case JobError::kNoInputFile:
+        PrintLine("Input: " + request.input);
+        break;
+    case JobError::kIncorrectOutputFolder:
+        PrintLine("Output: " + gJob.outputFolder);
+        break;
+    case JobError::kInvalidConversionType:
+        PrintLine("Conversion: " + gJob.outputFormat);
+        break;
+    case JobError::kInvalidValue:
+        ListGroup(group,
+                  group == "Input"    ? gJob.inputFormat
+                  : group == "Output" ? gJob.outputFormat
+                                      : std::string(),
+                  true);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 bool RunCommandLineJob(bool quiet) {
@@ -58,85 +61,26 @@ bool RunCommandLineJob(bool quiet) {
     auto status = [&](const std::string& line) {
         if (!quiet) PrintLine(line);
     };
-    auto show = [&](const std::string& line) {
-        if (debug) PrintLine(line);
-    };
-    auto fail = [](const char* message) {
-        PrintError(message);
-        return false;
-    };
-    // The watermark font made for the job is freed when the run ends, on every path.
-    struct FontRelease {
-        ~FontRelease() { drawlib::FreeWatermarkFont(); }
-    } fontRelease;
 
     status(GetText("General", "Preparing"));
-    show("Input: " + gJob.inputArgument);
-
-    // The input file.
-    if (Extension(gJob.inputArgument).empty()) {
-        gJob.inputArgument.clear();
-        return fail("Error: Invalid input file");
-    }
-    gJob.currentInput = gJob.inputArgument;
-    gJob.inputArgument.clear();
-    if (FileSize(gJob.currentInput) < 1) return fail("Error: Invalid input file");
-
-    // The output folder: the input's own folder by default; a relative folder is
-    // taken from the current folder.
-    if (gJob.outputFolder.empty()) gJob.outputFolder = FolderPart(gJob.currentInput);
-    show("Output: " + gJob.outputFolder);
-    if (gJob.outputFolder.starts_with("..")) return fail("Error: Incorrect output folder");
-    if (!gJob.outputFolder.starts_with("/")) {
-        std::string relative = gJob.outputFolder;
-        if (relative.starts_with("./")) relative.erase(0, 2);
-        gJob.outputFolder = CurrentFolder() + relative;
-    }
-    if (gJob.outputFolder.empty() || gJob.outputFolder.back() != '/') gJob.outputFolder += '/';
-    if (!IsFolder(gJob.outputFolder)) return fail("Error: Invalid output folder");
-
-    // Formats.
-    if (gJob.inputFormat.empty()) gJob.inputFormat = ActiveInputFormats().front();
-    if (gJob.outputFormat.empty()) gJob.outputFormat = ActiveOutputFormats().front();
-    show("Conversion: " + gJob.outputFormat);
-    if (!Contains(ActiveOutputFormats(), gJob.outputFormat))
-        return fail("Error: Invalid conversion type");
-
-    // The listing of the options, group by group; a value the run refuses ends it.
-    auto list = [&](const char* group, const std::string& format) {
-        const OptionDef* refused = ListGroup(group, format, debug);
-        if (refused) PrintError(InvalidValueLine(*refused));
-        return refused == nullptr;
-    };
-    if (!list("Input", gJob.inputFormat) || !list("Output", gJob.outputFormat)) return false;
-    if (const OptionDef* bpp = OutputBppSlot(gJob.outputFormat)) {
-        int64_t value = GetInt(*bpp, gSettings);
-        if (value != 0 && !IsBppPermitted(gJob.outputFormat, value))
-            return fail(InvalidValueLine(*bpp).c_str());
-    }
-    if (!list("Transform", "") || !list("Adjustment", "") || !list("Frame", "") ||
-        !list("Watermark", ""))
+    const JobRequest request{JobSource::kCommandLine, gJob.inputArgument, gJob.outputFolder,
+                             gJob.inputFormat, gJob.outputFormat};
+    // The watermark font made for the job is freed when the run ends, on every path.
+    const PreparedJob prepared =
+        PrepareJob(request, gSettings, gJob, [&](JobError check, std::string_view group) {
+            if (debug) ListBefore(check, group, request);
+        });
+    if (prepared.error != JobError::kNone && prepared.error != JobError::kNothingToImport) {
+        PrintError(JobErrorLine(prepared, gJob, gSettings));
         return false;
-    if (gSettings.doWatermark == kw::WatermarkType::Text && !drawlib::CreateWatermarkFont())
-        return fail("Error: Invalid watermark font");
-    if (gSettings.doWatermark == kw::WatermarkType::Image &&
-        WatermarkPictureFormat(gSettings.image) == FIF_UNKNOWN)
-        return fail("Error: Invalid watermark image");
-    if (!list("Advanced", "")) return false;
-
-    // The job.
-    const OptionDef* bpp = OutputBppSlot(gJob.outputFormat);
-    gJob.outputBitDepth = bpp ? static_cast<int32_t>(GetInt(*bpp, gSettings)) : 0;
-    gJob.keepBitDepth = gJob.outputBitDepth == 0 ? 1 : 0;
+    }
 
     status(GetText("General", "Importing"));
-    int added = 0;
-    const std::string extension = AsciiLower(Extension(gJob.currentInput));
-    if (extension != "txt" && extension != "lst") added = AddInputFile(gJob.currentInput) ? 1 : 0;
+    const int added = static_cast<int>(gJob.fileMap.size());
     status(FillTemplate(GetText("Msg", "Import complete"), std::to_string(added)));
-    if (added == 0) {
+    if (prepared.error == JobError::kNothingToImport) {
         PrintLine(GetText("Msg", "Conversion is not complete"));
-        PrintLine(GetText("Msg", "Empty input files"));
+        PrintLine(JobErrorText(prepared.error, gJob, gSettings));
         return false;
     }
 

@@ -189,30 +189,15 @@ std::vector<std::string> HelpText() {
     return lines;
 }
 
-std::string InvalidValueLine(const OptionDef& def) {
-    std::string name = def.cli.name ? def.cli.name : def.key;
-    if (name.starts_with("--")) name.erase(0, 2);
-    return "Error: Invalid " + name + " value";
-}
-
 std::vector<ListedLine> GroupListing(std::string_view group, std::string_view format) {
     std::vector<ListedLine> lines;
-    bool listing = false; // the last row that is not joined was listed
-    for (const OptionDef& def : OptionTable()) {
-        if (def.group != group) continue;
-        if (def.listing.join) {
-            if (listing) {
-                lines.back().text += def.listing.join + Shown(def);
-                lines.back().rows.push_back(&def);
-            }
-            continue;
-        }
-        const bool listed = *def.format ? def.format == format : def.listing.label != nullptr;
-        listing = listed && ListingConditionHolds(def, gSettings);
-        if (!listing) continue;
-        lines.push_back({std::string(def.listing.label ? def.listing.label : def.key) + ": " +
-                             Shown(def),
-                         {&def}});
+    for (const std::vector<const OptionDef*>& rows : ListedRows(group, format, gSettings)) {
+        const OptionDef& first = *rows.front();
+        ListedLine line{std::string(first.listing.label ? first.listing.label : first.key) +
+                            ": " + Shown(first),
+                        rows};
+        for (size_t i = 1; i < rows.size(); ++i) line.text += rows[i]->listing.join + Shown(*rows[i]);
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -108,7 +108,7 @@ int RunBatchJob() {
     return 0;
 }
 
-bool AddInputFile(const std::string& path) {
+bool AcceptsInputFile(const std::string& path) {
     if (FileSize(path) == 0) return false;
     const std::string name = FilePart(path);
     const size_t dot = name.find_last_of('.');
@@ -117,7 +117,11 @@ bool AddInputFile(const std::string& path) {
     bool accepted = false;
     for (const std::string& known : gJob.acceptedInputExtensions)
         accepted = accepted || known == extension;
-    if (!accepted) return false;
+    return accepted;
+}
+
+bool AddInputFile(const std::string& path) {
+    if (!AcceptsInputFile(path)) return false;
 
     gJob.fileMap.clear();
     gJob.fileMap[path] = FileEntry{false, InputSubFolder(path, gJob.inputArgument)};

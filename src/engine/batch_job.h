@@ -44,6 +44,9 @@ void HoldWorker(bool hold);
 using JobLineSink = std::function<void(const std::string& line)>;
 void SetJobLineSink(JobLineSink sink);
 
+// True for a file the job takes: its extension is among the accepted input extensions
+// and it is not an empty file (a missing file is taken, and fails in the job).
+bool AcceptsInputFile(const std::string& path);
 // Puts one input file into the job (the map holds at most one). True when accepted.
 bool AddInputFile(const std::string& path);
 // The sub-folder of an input file relative to a base folder.

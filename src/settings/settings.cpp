@@ -134,6 +134,38 @@ bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s) {
     return def.listing.whenValue == kWhenSet ? value != 0 : value == def.listing.whenValue;
 }
 
+std::vector<std::vector<const OptionDef*>> ListedRows(std::string_view group,
+                                                      std::string_view format,
+                                                      const ConversionSettings& s) {
+    std::vector<std::vector<const OptionDef*>> lines;
+    bool listing = false; // the last row that is not joined was listed
+    for (const OptionDef& def : OptionTable()) {
+        if (def.group != group) continue;
+        if (def.listing.join) {
+            if (listing) lines.back().push_back(&def);
+            continue;
+        }
+        const bool listed = *def.format ? def.format == format : def.listing.label != nullptr;
+        listing = listed && ListingConditionHolds(def, s);
+        if (listing) lines.push_back({&def});
+    }
+    return lines;
+}
+
+const OptionDef* FirstRefusedRow(std::string_view group, std::string_view format,
+                                 const ConversionSettings& s) {
+    for (const std::vector<const OptionDef*>& line : ListedRows(group, format, s))
+        for (const OptionDef* def : line)
+            if (!PassesRunCheck(*def, s)) return def;
+    return nullptr;
+}
+
+std::string InvalidValueLine(const OptionDef& def) {
+    std::string name = def.cli.name ? def.cli.name : def.key;
+    if (name.starts_with("--")) name.erase(0, 2);
+    return "Error: Invalid " + name + " value";
+}
+
 bool IsStringType(FieldType t) { return t == FieldType::String || t == FieldType::Colour; }
 
 bool IsIntegerType(FieldType t) { return !IsStringType(t) && t != FieldType::Float32; }

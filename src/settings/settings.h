@@ -72,6 +72,17 @@ const RunOptionDef* FindRunOption(std::string_view name);
 bool PassesRunCheck(const OptionDef& def, const ConversionSettings& s);
 // True while the row's listing condition holds (always for a row without one).
 bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s);
+// The rows of one group as the debug listing shows them, a list per line: the line's
+// row and the rows joined to it. A line is listed for each row of the format (the
+// job's input or output format) whose condition holds.
+std::vector<std::vector<const OptionDef*>> ListedRows(std::string_view group,
+                                                      std::string_view format,
+                                                      const ConversionSettings& s);
+// The first row of a group's listing whose value the run refuses, or nullptr.
+const OptionDef* FirstRefusedRow(std::string_view group, std::string_view format,
+                                 const ConversionSettings& s);
+// The error line of a refused value: "Error: Invalid brightness value".
+std::string InvalidValueLine(const OptionDef& def);
 
 // Typed access to a field through its row.
 int64_t GetInt(const OptionDef& def, const ConversionSettings& s);
