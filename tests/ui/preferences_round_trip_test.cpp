@@ -2,7 +2,6 @@
 // OK is meant to change, for the defaults and for a non-default value in every key;
 // every control kind on every page writes its setting.
 #include "preferences_helpers.h"
-#include "process_state.h"
 
 #include "formats/formats.h"
 #include "platform/platform.h"
@@ -49,7 +48,8 @@ std::string Key(FieldId field) {
 // the key's row offers, a changed text, or a colour; made from the option table.
 std::map<FieldId, std::string> NonDefaultValues() {
     std::map<FieldId, std::string> values;
-    ResetProcessState(StartMode::kWindow); // the Bits Per Pixel rows come from the format table
+    BuildFormatTables(); // the Bits Per Pixel rows come from the output format table
+    ResetSettings(false);
     for (const OptionDef& def : OptionTable()) {
         const auto field = static_cast<FieldId>(&def - OptionTable().data());
         const PageRow* row = FindPageRow(field);
