@@ -1,12 +1,14 @@
 // Draws the sample picture of `make run`: an evening landscape of 160 x 120 pixels,
-// written as a plain 24-bit BMP. scripts/make-sample builds and runs it.
+// written as a plain 24-bit BMP by the tests' BMP writer (tests/support/bmp_writer.cpp,
+// compiled in). scripts/make-sample builds and runs it.
 //
 //   make_sample samples/sample.bmp
+#include "bmp_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -68,16 +70,6 @@ Rgb Land(double x, double y) {
     return colour;
 }
 
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,36 +108,14 @@ int main(int argc, char** argv) {
             if (sail) pixels[y * kWidth + x] = Rgb{250, 236, 214};
         }
 
-    const uint32_t rowBytes = (kWidth * 3 + 3) & ~3u;
-    const uint32_t dataBytes = rowBytes * kHeight;
-    std::string out = "BM";
-    Put32(out, 54 + dataBytes);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, kWidth);
-    Put32(out, kHeight);
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, dataBytes);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (int y = kHeight - 1; y >= 0; --y) { // bottom-up rows, blue green red
-        std::string row;
+    RgbImage picture{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)};
+    for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const Rgb& c = pixels[y * kWidth + x];
-            row += static_cast<char>(std::lround(std::clamp(c.b, 0.0, 255.0)));
-            row += static_cast<char>(std::lround(std::clamp(c.g, 0.0, 255.0)));
-            row += static_cast<char>(std::lround(std::clamp(c.r, 0.0, 255.0)));
+            uint8_t* p = picture.At(x, y);
+            p[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0, 255.0)));
+            p[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0, 255.0)));
+            p[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0, 255.0)));
         }
-        row.resize(rowBytes, '\0');
-        out += row;
-    }
-    FILE* f = std::fopen(argv[1], "wb");
-    if (!f) return 1;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok ? 0 : 1;
+    return WriteBmpFile(argv[1], picture) ? 0 : 1;
 }

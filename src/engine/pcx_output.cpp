@@ -19,14 +19,15 @@ std::atomic<int64_t> gWriteLimit{-1};
 
 // For tests: BRELVIX_TEST_HOLD_PCX_WRITE names a file that the writer makes once the
 // first part of a PCX file is on the disk; the writer then waits (up to a minute) for
-// the signal the test sends, so that a conversion can be ended part way at a known
-// point without timing guesses.
+// the signal the test sends, or until the test removes the file again, so that a
+// conversion can be ended or questioned part way at a known point without timing guesses.
 void HoldWriteForTests() {
     const char* ready = std::getenv("BRELVIX_TEST_HOLD_PCX_WRITE");
     if (!ready || !*ready) return;
     const int fd = open(ready, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
-    for (int i = 0; i < 600; ++i)
+    if (fd < 0) return;
+    close(fd);
+    for (int i = 0; i < 600 && access(ready, F_OK) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -3,7 +3,7 @@
 // parallel and never touch a real settings file.
 #pragma once
 
-#include "bmp24_writer.h"
+#include "bmp_writer.h"
 #include "test_support.h"
 
 #include <string>

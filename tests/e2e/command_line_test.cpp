@@ -25,22 +25,15 @@ constexpr int kPicHeight = 16;
 // A sandbox with the pictures and files the cases use.
 struct Fixture : CliSandbox {
     Fixture() {
-        WriteBmp24(Path("pic.bmp"), TestPattern(kPicWidth, kPicHeight));
+        WriteBmpFile(Path("pic.bmp"), TestPattern(kPicWidth, kPicHeight));
         WriteFile(Path("empty.bmp"), "");
         WriteFile(Path("list.txt"), "pic.bmp\n");
-        WriteFile(Path("notes.png"), Bmp24Bytes(TestPattern(4, 4)));
+        WriteFile(Path("notes.png"), EncodeBmp(TestPattern(4, 4), {}));
         WriteFile(Path("broken.bmp"), "BM this is no picture at all");
         MakeFolders(Path("out"));
         MakeFolders(Path("dir.bmp"));
     }
 };
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 int64_t ModificationTime(const std::string& path) {
     struct stat st {};
@@ -87,49 +80,6 @@ int RunIntoABrokenPipe(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-const char* kHelp[] = {
-    " ",
-    "Usage: brelvix -i <filename> [options]",
-    " ",
-    "  brelvix -i example.bmp",
-    "  brelvix -i /tmp/example.bmp",
-    "  brelvix -i /tmp/example.bmp -o /tmp/converted",
-    "  brelvix -i /tmp/example.bmp -o /tmp/converted --width=640 --height=480",
-    " ",
-    "Options:",
-    " ",
-    "  -h, -?, --help            Display this help and exit",
-    "  -i FILE, --input=FILE     Set input file",
-    "  -o PATH, --output=PATH    Set output folder",
-    "  -c STR, --conversion=STR  Set output extension, STR = pcx",
-    " ",
-    "Advanced options:",
-    " ",
-    "  --width=NUM               Set output image width",
-    "  --height=NUM              Set output image height",
-    "  --filename-mask=STR       Define output filename format",
-    "  --flip-horizontal         Flip output image horizontally",
-    "  --flip-vertical           Flip output image vertically",
-    "  --brightness=NUM          Set output image brightness, NUM = -100..100",
-    "  --contrast=NUM            Set output image contrast, NUM = -100..100",
-    "  --gamma=NUM               Set output image gamma, NUM = 0.01..9.99",
-    "  --invert                  Invert output image",
-    "  --greyscale               Greyscale output image",
-    "  --profile=FILE            Set configuration file with required settings",
-    "    ...                     Refer documentation for all available options",
-    " ",
-    "Other options:",
-    " ",
-    "  -q, --quiet               Don't print status messages to stdout",
-    "  -d, --debug               Print debug information to stdout",
-    "  -p, --pause               Pause at exit",
-    "  -v, --version             Display version information and exit",
-    " ",
-    "Exit status:",
-    " ",
-    "  0                         File converted, help or version shown, window closed",
-    "  1                         Error, nothing converted, or another copy running",
-};
 
 const std::string kConverted = "Preparing...\n"
                                "Importing...\n"
@@ -153,17 +103,22 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_EQ(r.out, "2.5\n");
         EXPECT_EQ(r.err, "");
     }
-    std::vector<std::string> help(std::begin(kHelp), std::end(kHelp));
+    const std::string help = GoldenText("help.txt");
+    ASSERT_FALSE(help.empty());
     for (const char* option : {"-h", "-H", "-?", "--help", "--Help"}) {
         SCOPED_TRACE(option);
         CommandResult r = sandbox.Run({option, "--width"});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, Joined(help));
+        EXPECT_EQ(r.out, help);
         EXPECT_EQ(r.err, "");
     }
     // The help lines start their descriptions at the 29th character.
-    for (int line : {11, 12, 13, 14, 18, 29, 33, 36})
-        EXPECT_NE(kHelp[line - 1][28], ' ') << line;
+    const std::vector<std::string> helpLines = Lines(help);
+    for (size_t line : {11, 12, 13, 14, 18, 29, 33, 36}) {
+        ASSERT_GT(helpLines.size(), line) << line;
+        ASSERT_GT(helpLines[line - 1].size(), 28u) << line;
+        EXPECT_NE(helpLines[line - 1][28], ' ') << line;
+    }
     // Every line fits in 80 columns, and only this system's paths and options appear.
     for (const std::string& line : Lines(sandbox.Run({"--help"}).out)) {
         EXPECT_LE(line.size(), 80u) << line;
@@ -178,7 +133,7 @@ TEST(CommandLine, VersionAndHelp) {
     CommandResult r = RunCommand("env XDG_RUNTIME_DIR=" + ShellQuote(sandbox.runtime) + " " +
                                  ShellQuote(copy) + " -?");
     std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), help.size());
+    ASSERT_EQ(lines.size(), helpLines.size());
     EXPECT_EQ(lines[1], "Usage: pcx-tool -i <filename> [options]");
     EXPECT_EQ(lines[3], "  pcx-tool -i example.bmp");
     EXPECT_EQ(lines[6],
@@ -384,7 +339,7 @@ TEST(CommandLine, OutputFolders) {
     MakeFolders(sandbox.Path("in"));
     MakeFolders(sandbox.Path("d:out"));
     TempFolder elsewhere;
-    WriteBmp24(sandbox.Path("in/pic.bmp"), TestPattern(kPicWidth, kPicHeight));
+    WriteBmpFile(sandbox.Path("in/pic.bmp"), TestPattern(kPicWidth, kPicHeight));
     struct Case {
         std::vector<std::string> args;
         std::string output; // where the PCX lands
@@ -412,7 +367,7 @@ TEST(CommandLine, OutputFolders) {
 
 TEST(CommandLine, NamesIgnoreCaseValuesKeepTheirs) {
     Fixture sandbox;
-    WriteBmp24(sandbox.Path("Pic.BMP"), TestPattern(5, 3));
+    WriteBmpFile(sandbox.Path("Pic.BMP"), TestPattern(5, 3));
     MakeFolders(sandbox.Path("OUT"));
     CommandResult r = sandbox.Run({"-I", "Pic.BMP", "-O", "OUT", "-C", "pcx"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -487,64 +442,7 @@ TEST(CommandLine, DebugListingOfEveryOption) {
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, Banner() +
-                         "Preparing...\n"
-                         "Input: list.txt\n"
-                         "Output: out\n"
-                         "Conversion: pcx\n"
-                         "PCX BPP: 24\n"
-                         "Image Rotation Type: advanced\n"
-                         "Image Rotation: 90\n"
-                         "Image Rotation Back Color: ff00aa\n"
-                         "Width: 50 percent\n"
-                         "Height: 40 pixels\n"
-                         "Keep Aspect Ratio: 1\n"
-                         "Image Resize Type: largeimages\n"
-                         "Image Resize Algorithm: lanczos\n"
-                         "Flip Horizontal: 0\n"
-                         "Flip Vertical: 1\n"
-                         "Brightness: -20\n"
-                         "Contrast: 15\n"
-                         "Gamma: 1.50\n"
-                         "Invert: 1\n"
-                         "Greyscale: 1\n"
-                         "Image Threshold: 128\n"
-                         "Frame: solid\n"
-                         "Frame left: 3\n"
-                         "Frame right: 4\n"
-                         "Frame top: 5\n"
-                         "Frame bottom: 6\n"
-                         "Frame left color: 112233\n"
-                         "Frame right color: 445566\n"
-                         "Frame top color: 778899\n"
-                         "Frame bottom color: AABBCC\n"
-                         "Frame opacity: 200\n"
-                         "Watermark: text\n"
-                         "Watermark text: Hello big world\n"
-                         "Watermark font: DejaVu Sans\n"
-                         "Watermark font size: 20\n"
-                         "Watermark font leading: 2\n"
-                         "Watermark font color: 00FF00\n"
-                         "Watermark font style: bolditalic\n"
-                         "Watermark font effect: underline\n"
-                         "Watermark text antialiasing: 1\n"
-                         "Watermark text alignment: center\n"
-                         "Watermark text padding: 4\n"
-                         "Watermark text opacity: 128\n"
-                         "Watermark background color: 0000FF\n"
-                         "Watermark background opacity: 64\n"
-                         "Watermark boundary: frame\n"
-                         "Watermark position: topright\n"
-                         "Watermark offset (x/y): 7/-8\n"
-                         "Watermark rotation: 45\n"
-                         "Watermark size/mode: fixed\n"
-                         "Filename Mask: %filename%-%n%.%ext%\n"
-                         "File Timestamp: custom\n"
-                         "Custom Timestamp: 1000000\n"
-                         "Keep Subfolders: 0\n"
-                         "Importing...\n"
-                         "Import complete, new files added: 0\n" +
-                         kNothingToImport);
+    EXPECT_EQ(r.out, Banner() + GoldenText("debug_listing_every_option.txt") + kNothingToImport);
 }
 
 TEST(CommandLine, DebugListingOfAConversion) {

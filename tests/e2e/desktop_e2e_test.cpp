@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
+#include "window_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -36,57 +37,6 @@ std::string Canonical(const std::string& path) {
 std::string ExpectedHelpDocument(const std::string& folder) {
     if (IsFile(folder + "brelvix.chm")) return Canonical(folder + "brelvix.chm");
     return Canonical(folder + "manual/index.html");
-}
-
-// Folders of one run: the settings, the lock, a stand-in for the default handler that
-// records what it was asked to open, and an empty current folder.
-struct Sandbox {
-    Sandbox() {
-        for (const char* name : {"config", "runtime", "bin", "work"})
-            MakeFolders(root.File(name));
-        WriteFile(root.File("bin/xdg-open"),
-                  "#!/bin/sh\necho \"$@\" >> " + ShellQuote(root.File("opened.txt")) + "\n");
-        chmod(root.File("bin/xdg-open").c_str(), 0755);
-    }
-    std::string Env() const {
-        return "cd " + ShellQuote(root.File("work")) +
-               " && env XDG_CONFIG_HOME=" + ShellQuote(root.File("config")) +
-               " XDG_RUNTIME_DIR=" + ShellQuote(root.File("runtime")) +
-               " PATH=" + ShellQuote(root.File("bin") + ":" + std::string(std::getenv("PATH"))) +
-               " NO_AT_BRIDGE=1 LSAN_OPTIONS=" +
-               ShellQuote("suppressions=" + std::string(TEST_SOURCE_DIR) +
-                          "/ui/lsan-ui.supp:print_suppressions=0") +
-               " ";
-    }
-    std::string ConfigFile() const { return root.File("config/Vextara/brelvix/config.ini"); }
-    std::string FirstOpened() const {
-        const std::string text = ReadFile(root.File("opened.txt"));
-        return text.substr(0, text.find('\n'));
-    }
-    TempFolder root;
-};
-
-CommandResult RunWithDisplay(const std::string& script) {
-    return RunCommand("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c " + ShellQuote(script));
-}
-
-// Starts the program, waits for its window and, when given, sends a key until the
-// effect file exists; then Alt+X until the program has ended. Every wait is bounded.
-std::string WindowScript(const std::string& start, const std::string& key,
-                         const std::string& effectFile) {
-    std::string script = start + " & pid=$!; id=; for i in $(seq 1 300); do "
-                                 "id=$(xdotool search --onlyvisible --name 'Vextara BMP to PCX' "
-                                 "2>/dev/null | head -n 1); [ -n \"$id\" ] && break; "
-                                 "kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
-                                 "[ -z \"$id\" ] && { kill $pid; exit 3; }; ";
-    if (!key.empty())
-        script += "for i in $(seq 1 40); do timeout 5 xdotool windowfocus --sync $id; "
-                  "xdotool mousemove --window $id 200 150 key " +
-                  key + "; sleep 0.25; [ -s " + ShellQuote(effectFile) + " ] && break; done; ";
-    script += "for i in $(seq 1 40); do timeout 5 xdotool windowfocus --sync $id; "
-              "xdotool mousemove --window $id 200 150 key alt+x; sleep 0.25; "
-              "kill -0 $pid 2>/dev/null || break; done; wait $pid";
-    return script;
 }
 
 // Installs the build into a fresh prefix.
@@ -146,15 +96,15 @@ bool MentionsOption(const std::string& text, const std::string& option) {
 
 TEST(WindowModule, F1OpensTheHelpDocumentOfTheBuildTree) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
-    const CommandResult run = RunWithDisplay(
-        WindowScript(box.Env() + ShellQuote(BrelvixPath()), "F1", box.root.File("opened.txt")));
+    WindowSandbox box;
+    const CommandResult run = RunWindow(box, box.Env() + ShellQuote(BrelvixPath()),
+                                        kMainWindowTitle, {{"F1", box.OpenedFile()}});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(box.FirstOpened(), ExpectedHelpDocument(BuildFolder()));
 }
 
 TEST(Desktop, InstallPutsTheManualManPageLauncherAndIconsInPlace) {
-    Sandbox box;
+    WindowSandbox box;
     const std::string prefix = box.root.File("prefix");
     CommandResult install;
     ASSERT_TRUE(Install(prefix, install)) << install.out << install.err;
@@ -202,33 +152,33 @@ TEST(Desktop, InstallPutsTheManualManPageLauncherAndIconsInPlace) {
 
 TEST(WindowModule, F1OpensTheInstalledHelpDocument) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
+    WindowSandbox box;
     const std::string prefix = box.root.File("prefix");
     CommandResult install;
     ASSERT_TRUE(Install(prefix, install)) << install.out << install.err;
-    const CommandResult run = RunWithDisplay(WindowScript(
-        box.Env() + ShellQuote(prefix + "/bin/brelvix"), "F1", box.root.File("opened.txt")));
+    const CommandResult run = RunWindow(box, box.Env() + ShellQuote(prefix + "/bin/brelvix"),
+                                        kMainWindowTitle, {{"F1", box.OpenedFile()}});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(box.FirstOpened(), ExpectedHelpDocument(prefix + "/share/doc/brelvix/"));
 
     // Without the compiled document the HTML manual's first page opens.
     RemoveFile(prefix + "/share/doc/brelvix/brelvix.chm");
-    RemoveFile(box.root.File("opened.txt"));
-    const CommandResult again = RunWithDisplay(WindowScript(
-        box.Env() + ShellQuote(prefix + "/bin/brelvix"), "F1", box.root.File("opened.txt")));
+    RemoveFile(box.OpenedFile());
+    const CommandResult again = RunWindow(box, box.Env() + ShellQuote(prefix + "/bin/brelvix"),
+                                          kMainWindowTitle, {{"F1", box.OpenedFile()}});
     ASSERT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_EQ(box.FirstOpened(), Canonical(prefix + "/share/doc/brelvix/manual/index.html"));
 }
 
 TEST(WindowModule, APictureAsTheOnlyArgumentOpensTheWindowWithIt) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
+    WindowSandbox box;
     MakeFolders(box.root.File("pictures"));
     const std::string picture = box.root.File("pictures/beach.bmp");
     RgbImage pixels{6, 4, std::vector<uint8_t>(6 * 4 * 3, 120)};
     ASSERT_TRUE(WriteBmpFile(picture, pixels, BmpLayout{}));
-    const CommandResult run = RunWithDisplay(
-        WindowScript(box.Env() + ShellQuote(BrelvixPath()) + " " + ShellQuote(picture), "", ""));
+    const CommandResult run = RunWindow(
+        box, box.Env() + ShellQuote(BrelvixPath()) + " " + ShellQuote(picture), kMainWindowTitle, {});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, ""); // no command-line run
     EXPECT_FALSE(IsFile(box.root.File("pictures/beach.pcx")));

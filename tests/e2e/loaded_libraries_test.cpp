@@ -8,7 +8,7 @@ namespace {
 
 TEST(LoadedLibraries, PlainConversionLoadsNoDevil) {
     CliSandbox sandbox;
-    WriteBmp24(sandbox.Path("pic.bmp"), TestPattern(17, 5));
+    WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(17, 5));
     MakeFolders(sandbox.Path("out"));
     const CommandResult run = RunCommand("cd " + ShellQuote(sandbox.work) + " && LD_DEBUG=files " +
                                          sandbox.Command() + " -q -i pic.bmp -o out");

@@ -25,18 +25,9 @@ using Clock = std::chrono::steady_clock;
 const std::string kTooLarge =
     "the rotated or resized picture would be larger than 65535 pixels a side or 256 megapixels";
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct Fixture : CliSandbox {
     Fixture() {
-        WriteBmp24(Path("pic.bmp"), TestPattern(200, 100));
+        WriteBmpFile(Path("pic.bmp"), TestPattern(200, 100));
         WriteFile(Path("broken.bmp"), "this is no picture at all");
         // 65530 x 3 pixels in a few kilobytes of RLE8 data.
         RgbImage line;
@@ -82,8 +73,8 @@ TEST(FailedFiles, EachSaysWhyOnItsOwnErrorLine) {
             }
             // Refused before the large picture is made: well under the minute it took.
             EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
-            EXPECT_TRUE(Names(sandbox.Path("out")).empty());
-            EXPECT_EQ(Names(sandbox.work),
+            EXPECT_TRUE(FolderNames(sandbox.Path("out")).empty());
+            EXPECT_EQ(FolderNames(sandbox.work),
                       (std::vector<std::string>{"broken.bmp", "line.bmp", "out", "pic.bmp"}));
             EXPECT_TRUE(ReadFile(sandbox.Path("pic.bmp")) == picture);
         }
@@ -108,7 +99,7 @@ TEST(FailedFiles, PermissionsSayWhy) {
     MakeFolders(sandbox.Path("closed"));
     ASSERT_EQ(chmod(sandbox.Path("closed").c_str(), 0555), 0);
     ASSERT_EQ(chmod(sandbox.Path("out").c_str(), 0777), 0);
-    WriteBmp24(sandbox.Path("secret.bmp"), TestPattern(8, 8));
+    WriteBmpFile(sandbox.Path("secret.bmp"), TestPattern(8, 8));
     ASSERT_EQ(chmod(sandbox.Path("secret.bmp").c_str(), 0), 0);
     struct Case {
         std::vector<std::string> args;
@@ -128,8 +119,8 @@ TEST(FailedFiles, PermissionsSayWhy) {
         CommandResult r = RunCommand(command + " </dev/null");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.error);
-        EXPECT_TRUE(Names(sandbox.Path("out")).empty());
-        EXPECT_TRUE(Names(sandbox.Path("closed")).empty());
+        EXPECT_TRUE(FolderNames(sandbox.Path("out")).empty());
+        EXPECT_TRUE(FolderNames(sandbox.Path("closed")).empty());
     }
 }
 
@@ -157,10 +148,10 @@ TEST(OutputElsewhere, MaskFolderOnAnotherFileSystem) {
         sandbox.Run({"-i", "pic.bmp", "-o", "out", "--filename-mask=memory/%filename%.%ext%"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Names(elsewhere), std::vector<std::string>{"pic.pcx"});
+    EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"pic.pcx"});
     EXPECT_TRUE(DecodeWith("netpbm", elsewhere + "/pic.pcx").pixels ==
                 TestPattern(200, 100).pixels);
-    EXPECT_EQ(Names(sandbox.Path("out")), std::vector<std::string>{"memory"});
+    EXPECT_EQ(FolderNames(sandbox.Path("out")), std::vector<std::string>{"memory"});
 }
 
 // A conversion of a picture whose PCX file is a few megabytes, held by the writer's
@@ -168,7 +159,7 @@ TEST(OutputElsewhere, MaskFolderOnAnotherFileSystem) {
 class InterruptedConversion : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteBmp24(sandbox.Path("large.bmp"), TestPattern(1000, 700));
+        WriteBmpFile(sandbox.Path("large.bmp"), TestPattern(1000, 700));
         ready = sandbox.root.File("ready");
     }
     void TearDown() override {
@@ -241,7 +232,7 @@ TEST_F(InterruptedConversion, EndingSignalsLeaveNoFile) {
             Start(visible, false);
             ASSERT_TRUE(WaitUntilHeld());
             // Part of the picture is written: under a temporary name, or under none.
-            const std::vector<std::string> held = Names(sandbox.Path("out"));
+            const std::vector<std::string> held = FolderNames(sandbox.Path("out"));
             if (visible) {
                 ASSERT_EQ(held.size(), 1u);
                 EXPECT_TRUE(held[0].starts_with("brelvix") && held[0].ends_with(".pcx")) << held[0];
@@ -253,7 +244,7 @@ TEST_F(InterruptedConversion, EndingSignalsLeaveNoFile) {
             const int status = WaitForEnd();
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
             EXPECT_EQ(WTERMSIG(status), signal);
-            EXPECT_TRUE(Names(sandbox.Path("out")).empty());
+            EXPECT_TRUE(FolderNames(sandbox.Path("out")).empty());
         }
     }
 }
@@ -268,7 +259,7 @@ TEST_F(InterruptedConversion, AnIgnoredInterruptStaysIgnored) {
     const int status = WaitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(Names(sandbox.Path("out")).empty());
+    EXPECT_TRUE(FolderNames(sandbox.Path("out")).empty());
 }
 
 } // namespace

@@ -64,7 +64,7 @@ const Colour kGreen{0, 255, 0};
 class WatermarkRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(WriteBmp24(sandbox.Path("pic.bmp"), Solid(100, 50, kGrey)));
+        ASSERT_TRUE(WriteBmpFile(sandbox.Path("pic.bmp"), Solid(100, 50, kGrey)));
         MakeFolders(sandbox.Path("out"));
     }
     CommandResult Convert(std::vector<std::string> options) {

@@ -4,12 +4,12 @@
 #include "bmp_writer.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
+#include "window_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,47 +40,10 @@ bool CopyExecutable(const std::string& from, const std::string& to) {
     return !ec && chmod(to.c_str(), 0755) == 0;
 }
 
-// Folders of one run: the settings, the lock and a stand-in for the default handler
-// that records what it was asked to open.
-struct Sandbox {
-    Sandbox() {
-        for (const char* name : {"config", "runtime", "bin", "work"})
-            MakeFolders(root.File(name));
-        WriteFile(root.File("bin/xdg-open"),
-                  "#!/bin/sh\necho \"$@\" >> " + ShellQuote(root.File("opened.txt")) + "\n");
-        chmod(root.File("bin/xdg-open").c_str(), 0755);
-    }
-    std::string Env() const {
-        return "env XDG_CONFIG_HOME=" + ShellQuote(root.File("config")) +
-               " XDG_RUNTIME_DIR=" + ShellQuote(root.File("runtime")) +
-               " PATH=" + ShellQuote(root.File("bin") + ":" + std::string(std::getenv("PATH"))) +
-               " NO_AT_BRIDGE=1 LSAN_OPTIONS=" +
-               ShellQuote("suppressions=" + std::string(TEST_SOURCE_DIR) +
-                          "/ui/lsan-ui.supp:print_suppressions=0") +
-               " ";
-    }
-    std::string ConfigFile() const { return root.File("config/Vextara/brelvix/config.ini"); }
-    std::string Opened() const { return ReadFile(root.File("opened.txt")); }
-    TempFolder root;
-};
-
-// Runs a shell script with a display of its own.
-CommandResult RunWithDisplay(const std::string& script) {
-    return RunCommand("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c " + ShellQuote(script));
-}
-
-// Waits for a window of that name and prints its id.
-std::string FindWindow(const std::string& name) {
-    return "id=; for i in $(seq 1 300); do id=$(xdotool search --onlyvisible --name " +
-           ShellQuote(name) + " 2>/dev/null | head -n 1); [ -n \"$id\" ] && break; " +
-           "kill -0 $pid 2>/dev/null || { echo 'the program ended early' >&2; break; }; " +
-           "sleep 0.1; done; ";
-}
-
 } // namespace
 
 TEST(WindowModule, CommandLineConvertsWithoutTheModuleAndWithoutADisplay) {
-    Sandbox box;
+    WindowSandbox box;
     // A copy of the executable in a folder without the window module.
     const std::string bare = box.root.File("bare/brelvix");
     MakeFolders(box.root.File("bare"));
@@ -111,7 +74,7 @@ TEST(WindowModule, CommandLineConvertsWithoutTheModuleAndWithoutADisplay) {
 // error line that it cannot open it; a word that looks like a file gets the hint that
 // an input file is given with -i.
 TEST(WindowModule, WithoutADisplayTheWindowModeSaysWhy) {
-    Sandbox box;
+    WindowSandbox box;
     WriteBmp(box.root.File("work/photo.bmp"), 4, 3);
     const std::string noDisplay = "Error: The window cannot be opened: no display is available";
     const std::string hint = "; an input file is given with -i, as in: brelvix -i ";
@@ -162,18 +125,11 @@ TEST(WindowModule, WindowModeOpensAndAltXSavesTheSettings) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
     for (const std::string args : {"", " -p", " photo"}) {
         SCOPED_TRACE("arguments:" + args);
-        Sandbox box;
+        WindowSandbox box;
         MakeFolders(FolderPart(box.ConfigFile()));
         WriteFile(box.ConfigFile(), "[Window]\nWidth=600\nX=20\nY=30\n");
         const CommandResult run =
-            RunWithDisplay(box.Env() + ShellQuote(BrelvixPath()) + args + " & pid=$!; " +
-                           FindWindow("Vextara BMP to PCX 2.5") +
-                           "[ -z \"$id\" ] && { kill $pid; exit 3; }; "
-                           // Alt+X again until the program has ended: a busy machine may
-                           // show the window before it takes keys.
-                           "for i in $(seq 1 40); do timeout 5 xdotool windowfocus --sync $id; "
-                           "xdotool mousemove --window $id 200 150 key alt+x; sleep 0.25; "
-                           "kill -0 $pid 2>/dev/null || break; done; wait $pid");
+            RunWindow(box, box.Env() + ShellQuote(BrelvixPath()) + args, kMainWindowTitle, {});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         IniFile ini;
         ASSERT_TRUE(ReadIniFile(box.ConfigFile(), ini));
@@ -188,15 +144,8 @@ TEST(WindowModule, WindowModeOpensAndAltXSavesTheSettings) {
 }
 
 // Starts the window mode with a display, waits for its window and ends it with Alt+X.
-// Bounded: a program that shows no window within 30 seconds is ended and fails, and
-// one that does not end is stopped after 120 seconds.
-CommandResult OpenAndCloseTheWindow(const std::string& env) {
-    return RunWithDisplay(env + "timeout 120 " + ShellQuote(BrelvixPath()) + " & pid=$!; " +
-                          FindWindow("Vextara BMP to PCX 2.5") +
-                          "[ -z \"$id\" ] && { kill $pid; exit 3; }; "
-                          "for i in $(seq 1 40); do timeout 5 xdotool windowfocus --sync $id; "
-                          "xdotool mousemove --window $id 200 150 key alt+x; sleep 0.25; "
-                          "kill -0 $pid 2>/dev/null || break; done; wait $pid");
+CommandResult OpenAndCloseTheWindow(const WindowSandbox& box, const std::string& env) {
+    return RunWindow(box, env + ShellQuote(BrelvixPath()), kMainWindowTitle, {});
 }
 
 // A config.ini that is a FIFO, a link to a device or larger than any real one keeps
@@ -233,10 +182,10 @@ TEST(WindowModule, BadSettingsFileIsKeptAndTheWindowOpens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sandbox box;
+        WindowSandbox box;
         MakeFolders(FolderPart(box.ConfigFile()));
         ASSERT_TRUE(c.make(box.ConfigFile()));
-        const CommandResult run = OpenAndCloseTheWindow(box.Env());
+        const CommandResult run = OpenAndCloseTheWindow(box, box.Env());
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(c.unchanged(box.ConfigFile()));
         std::error_code ec;
@@ -250,9 +199,9 @@ TEST(WindowModule, BadSettingsFileIsKeptAndTheWindowOpens) {
 // Where no lock file can be had the window mode runs without one.
 TEST(WindowModule, WindowOpensWithoutALockFile) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
+    WindowSandbox box;
     const CommandResult run = OpenAndCloseTheWindow(
-        box.Env() + "XDG_RUNTIME_DIR=" + ShellQuote(box.root.File("missing")) +
+        box, box.Env() + "XDG_RUNTIME_DIR=" + ShellQuote(box.root.File("missing")) +
         " TMPDIR=" + ShellQuote(box.root.File("missing")) + " ");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(IsFile(box.ConfigFile()));
@@ -260,7 +209,7 @@ TEST(WindowModule, WindowOpensWithoutALockFile) {
 
 TEST(WindowModule, ScreenshotModeWritesBothPictures) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
+    WindowSandbox box;
     MakeFolders(box.root.File("shots"));
     const CommandResult run = RunWithDisplay(box.Env() + ShellQuote(BrelvixPath()) + " -T " +
                                              ShellQuote(box.root.File("shots")));
@@ -299,25 +248,12 @@ TEST(WindowModule, UninstallPageOpensThePageOnlyWhenChecked) {
         // Next has the focus and Return presses it; Shift+Tab moves to the check box,
         // space clears it and Tab goes back to Next.
         const std::string keys = clear ? "shift+Tab space Tab Return" : "Return";
-        // Keys typed blind into a window can be lost on a busy machine before GTK has put
-        // the focus into the page; such a run is made again, at most three times in all.
-        // The in-process window tests check the page's logic itself.
-        std::unique_ptr<Sandbox> sandbox;
-        CommandResult run;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            sandbox = std::make_unique<Sandbox>();
-            run = RunWithDisplay(
-                sandbox->Env() + ShellQuote(BrelvixPath()) + " -U & pid=$!; " +
-                FindWindow("Uninstall") +
-                "[ -z \"$id\" ] && { kill $pid; exit 3; }; sleep 1.5; timeout 5 xdotool "
-                "windowfocus --sync $id; sleep 0.3; "
-                "xdotool mousemove --window $id 150 90 key --delay 150 " +
-                keys + "; ( sleep 20; kill $pid 2>/dev/null ) & wait $pid");
-            const bool opened =
-                sandbox->Opened().find("/brelvix/uninstall.html") != std::string::npos;
-            if (run.status == 0 && opened != clear && (opened || sandbox->Opened().empty())) break;
-        }
-        Sandbox& box = *sandbox;
+        // The page ends the program once Next is pressed.
+        WindowSandbox box;
+        const CommandResult run = RunWithDisplay(
+            Launch(box, box.Env() + ShellQuote(BrelvixPath()) + " -U", "Uninstall") +
+                Keys(keys) + WaitForExit(),
+            true);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         if (clear) {
             EXPECT_EQ(box.Opened(), "");
@@ -334,7 +270,7 @@ TEST(WindowModule, UninstallPageOpensThePageOnlyWhenChecked) {
 // differ from the built-in ones that a run without the theme shows.
 TEST(WindowModule, InstalledProgramFindsItsModuleAndTheme) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
-    Sandbox box;
+    WindowSandbox box;
     const std::string prefix = box.root.File("prefix");
     const CommandResult install = RunCommand("cmake --install " + ShellQuote(BuildFolder()) +
                                              " --prefix " + ShellQuote(prefix));

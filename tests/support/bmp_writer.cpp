@@ -1,6 +1,7 @@
 #include "bmp_writer.h"
 
 #include <bit>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -299,8 +300,42 @@ std::string EncodeBmpWords(int width, int height, const std::vector<uint32_t>& w
 }
 
 bool WriteBmpFile(const std::string& path, const RgbImage& picture, const BmpLayout& layout) {
-    std::string bytes = EncodeBmp(picture, layout);
-    return !bytes.empty() && WriteFile(path, bytes);
+    const std::string bytes = EncodeBmp(picture, layout);
+    if (bytes.empty()) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::string HandmadeBmp(int width, int height, int bpp, int compression, int entries,
+                        const std::string& data) {
+    std::string b(54 + 4 * entries, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    Set32(b, 10, static_cast<uint32_t>(b.size()));
+    Set32(b, 14, 40);
+    Set32(b, 18, static_cast<uint32_t>(width));
+    Set32(b, 22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = static_cast<char>(bpp);
+    Set32(b, 30, static_cast<uint32_t>(compression));
+    Set32(b, 46, static_cast<uint32_t>(entries));
+    for (int i = 0; i < entries; ++i)
+        b[54 + 4 * i] = static_cast<char>(i * 40 + 10);
+    b += data;
+    Set32(b, 2, static_cast<uint32_t>(b.size()));
+    return b;
+}
+
+std::string PatchedBmp(std::string bytes, size_t at, uint32_t value, int size) {
+    if (size == 2) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    } else {
+        Set32(bytes, at, value);
+    }
+    return bytes;
 }
 
 RgbImage MakeTestPicture(int width, int height, int colours) {
@@ -324,4 +359,26 @@ RgbImage MakeTestPicture(int width, int height, int colours) {
             }
         }
     return img;
+}
+
+RgbImage TestPattern(int width, int height) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.At(x, y);
+            p[0] = static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (height > 1 ? height - 1 : 1));
+            p[2] = static_cast<uint8_t>((x + y) * 7 % 256);
+        }
+    }
+    image.At(0, 0)[0] = 255, image.At(0, 0)[1] = 0, image.At(0, 0)[2] = 0;
+    image.At(width - 1, 0)[0] = 0, image.At(width - 1, 0)[1] = 255, image.At(width - 1, 0)[2] = 0;
+    image.At(0, height - 1)[0] = 0, image.At(0, height - 1)[1] = 0,
+                         image.At(0, height - 1)[2] = 255;
+    uint8_t* last = image.At(width - 1, height - 1);
+    last[0] = 255, last[1] = 255, last[2] = 255;
+    return image;
 }

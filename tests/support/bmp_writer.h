@@ -1,8 +1,10 @@
-// Writes BMP files of every layout from an RGB picture, so the reader tests make
-// their pictures in code. Written independently of the program's BMP reader.
+// The one BMP writer of the tests, the sample and the benchmark: files of every layout
+// from an RGB picture, so the tests make their pictures in code. Written independently
+// of the program's BMP reader. It needs nothing beyond the standard library, so the
+// sample and benchmark programs compile it in.
 #pragma once
 
-#include "test_support.h"
+#include "rgb_image.h"
 
 #include <array>
 #include <cstdint>
@@ -35,8 +37,19 @@ std::string EncodeBmp(const RgbImage& picture, const BmpLayout& layout);
 // and top to bottom; empty for other depths or a wrong number of words.
 std::string EncodeBmpWords(int width, int height, const std::vector<uint32_t>& words,
                            const BmpLayout& layout);
-bool WriteBmpFile(const std::string& path, const RgbImage& picture, const BmpLayout& layout);
+// Writes EncodeBmp's bytes to path; false when the layout is refused or the write fails.
+// The default layout is a plain 24-bit file (40-byte header, bottom-up rows).
+bool WriteBmpFile(const std::string& path, const RgbImage& picture, const BmpLayout& layout = {});
+
+// A file no layout makes (sizes beyond memory, damaged runs): a 40-byte header naming the
+// size, depth and compression, a palette of `entries` colours and `data` as given.
+std::string HandmadeBmp(int width, int height, int bpp, int compression, int entries,
+                        const std::string& data);
+// The bytes with the little-endian field of `size` bytes (2 or 4) at `at` set to value.
+std::string PatchedBmp(std::string bytes, size_t at, uint32_t value, int size = 4);
 
 // A test picture: a colour gradient with fine detail, or (colours > 0) a pattern of
 // that many distinct colours with runs and noise, as RLE and palette tests need.
 RgbImage MakeTestPicture(int width, int height, int colours = 0);
+// A picture with distinct colours in every corner and a diagonal gradient between.
+RgbImage TestPattern(int width, int height);

@@ -1,6 +1,8 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include "rgb_image.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,17 +29,10 @@ std::string ShellQuote(const std::string& text);
 
 bool WriteFile(const std::string& path, const std::string& data);
 std::string ReadFile(const std::string& path);
-
-// An RGB picture held top-down, three bytes per pixel in the order red, green, blue.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
-    const uint8_t* At(int x, int y) const {
-        return &pixels[(static_cast<size_t>(y) * width + x) * 3];
-    }
-};
+// The names in a folder, sorted; empty when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder);
+// A long expected text kept under tests/golden/, byte for byte; empty when missing.
+std::string GoldenText(const std::string& name);
 
 // Decodes a picture with an independent reader: ImageMagick ("magick") or netpbm
 // ("netpbm", PCX files only). An empty image when the reader fails.

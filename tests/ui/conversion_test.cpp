@@ -59,6 +59,22 @@ void ClickOk(wxDialog* dialog) {
     sim.MouseClick();
 }
 
+// Makes the writer stop once the first part of a PCX file is written and wait there
+// until Release() (or the end of the scope): the job is at work on its file, at a known
+// point, for as long as the test needs.
+struct HeldWrite {
+    explicit HeldWrite(const std::string& signalFile) : ready(signalFile) {
+        setenv("BRELVIX_TEST_HOLD_PCX_WRITE", ready.c_str(), 1);
+    }
+    ~HeldWrite() {
+        Release();
+        unsetenv("BRELVIX_TEST_HOLD_PCX_WRITE");
+    }
+    bool Holding() const { return IsFile(ready); }
+    void Release() const { RemoveFile(ready); }
+    std::string ready;
+};
+
 class ConversionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -228,24 +244,23 @@ TEST_F(ConversionTest, EscapeAsksTheBreakQuestion) {
     };
     Seen seen;
     int escapes = 0;
-    bool held = false;
+    // The writer waits part way through the file until the question has been answered,
+    // so the job is still running when the first key arrives.
+    HeldWrite hold(folders.files.File("held"));
     Agent agent([&] {
         wxDialog* dialog = ProgressDialog();
         if (!dialog || !dialog->IsShown()) return false;
-        // The worker waits at its gate after the file until the question lets it go,
-        // so the job is still running when the key arrives.
-        if (!held) HoldWorker(true);
-        held = true;
         Note(seen, dialog);
         if (!dialog->IsActive()) return false; // keys go to the window that has the focus
         const bool finished = OkButton(dialog)->IsEnabled();
-        if ((escapes == 0 && seen.titles.back() == "Converting (1/1)") ||
+        if ((escapes == 0 && hold.Holding() && seen.titles.back() == "Converting (1/1)") ||
             (escapes == 1 && finished)) {
             wxUIActionSimulator sim;
             sim.MouseMove(dialog->GetScreenPosition() + wxPoint(150, 30));
             sim.Char(WXK_ESCAPE);
             ++escapes;
         }
+        if (escapes == 1 && asked == 1) hold.Release();
         return escapes == 2;
     });
     PressF5();
@@ -276,13 +291,17 @@ TEST_F(ConversionTest, BreakQuestionWhileTheLastFileConverts) {
         };
         Seen seen;
         bool closed = false;
+        // The writer waits part way through the only file until the question has been
+        // answered: the question comes while the file converts.
+        HeldWrite hold(folders.files.File("held"));
         Agent agent([&] {
             wxDialog* dialog = ProgressDialog();
             if (!dialog || !dialog->IsShown()) return false;
             Note(seen, dialog);
-            if (!closed && seen.titles.back() == "Converting (1/1)") {
-                dialog->Close();
+            if (!closed && hold.Holding() && seen.titles.back() == "Converting (1/1)") {
+                dialog->Close(); // asks the question and returns once it is answered
                 closed = true;
+                hold.Release();
                 return false;
             }
             if (!OkButton(dialog)->IsEnabled()) return false;

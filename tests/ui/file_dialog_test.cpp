@@ -1,5 +1,6 @@
 // The filters of the open-file dialogs as the toolkit's own dialog applies them.
 #include "formats/formats.h"
+#include "process_state.h"
 #include "settings/settings.h"
 #include "text/text_table.h"
 #include "ui/selection.h"
@@ -71,9 +72,7 @@ Shown(const std::string& wildcard, const std::vector<std::string>& names) {
 } // namespace
 
 TEST(FileDialogFilters, InputFilesMatchEitherCase) {
-    ResetJob();
-    BuildTextTable();
-    BuildFormatTables();
+    ProcessStateGuard state;
     const std::vector<std::string> names = {"pic.bmp", "PIC2.BMP",  "Mixed.Bmp", "old.DIB",
                                             "run.rle", "photo.png", "notes.txt"};
     const std::vector<std::string> pictures = {"pic.bmp", "PIC2.BMP", "Mixed.Bmp", "old.DIB",
@@ -89,7 +88,7 @@ TEST(FileDialogFilters, InputFilesMatchEitherCase) {
 }
 
 TEST(FileDialogFilters, WatermarkImagesMatchEitherCase) {
-    BuildTextTable();
+    ProcessStateGuard state;
     const std::vector<std::string> names = {"logo.png", "LOGO.PNG", "mark.BMP", "old.Dib", "x.RLE",
                                             "a.JPG",    "b.Jpeg",   "c.jpe",    "d.JIF",   "e.gif"};
     const auto shown = Shown(WatermarkImageFilter(), names);
@@ -111,7 +110,7 @@ TEST(FileDialogFilters, WatermarkImagesMatchEitherCase) {
 TEST(FileDialogFilters, PatternTexts) {
     EXPECT_EQ(FilePattern("bmp"), "*.[bB][mM][pP]");
     EXPECT_EQ(FilePattern("j2k"), "*.[jJ]2[kK]");
-    BuildTextTable();
+    ProcessStateGuard state;
     EXPECT_EQ(WatermarkImageFilter(),
               "All Supported Files|*.[pP][nN][gG];*.[bB][mM][pP];*.[rR][lL][eE];*.[dD][iI][bB];"
               "*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][iI][fF]|"

@@ -1,4 +1,5 @@
 #include "settings/identity.h"
+#include "process_state.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -406,7 +407,7 @@ TEST_F(MainWindowTest, SecondStartRestoresTheSavedWindow) {
 }
 
 TEST(RecentFolders, PushKeepsNewestFirstWithoutCaseDuplicates) {
-    ResetSettings(false);
+    ProcessStateGuard state(StartMode::kWindow);
     struct Case {
         int number;
         const char* before;

@@ -1,6 +1,7 @@
 // The colour rows, colour lists, font list and watermark image picker of the
 // Preferences dialog, answered through the dialog seam.
 #include "preferences_helpers.h"
+#include "process_state.h"
 
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -50,7 +51,7 @@ class PickersTest : public PreferencesSession {
 } // namespace
 
 TEST(ColourCaptions, NamedColoursAndOthers) {
-    BuildTextTable();
+    ProcessStateGuard state;
     struct Case {
         const char* hex;
         const char* caption;

@@ -1,4 +1,5 @@
 #include "settings/identity.h"
+#include "process_state.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -17,10 +18,7 @@ namespace {
 
 // The preparation the command line makes before it hands a start mode over.
 void PrepareAsTheCommandLine() {
-    BuildFormatTables();
-    ResetJob();
-    ResetSettings(true);
-    BuildTextTable();
+    ResetProcessState(StartMode::kCommandLine);
     gJob.programFolder = FolderPart(BrelvixPath());
 }
 

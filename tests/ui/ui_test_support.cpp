@@ -1,4 +1,5 @@
 #include "ui_test_support.h"
+#include "process_state.h"
 
 #include "bmp_writer.h"
 
@@ -103,9 +104,7 @@ DialogRecorder::~DialogRecorder() {
 
 SessionFolders::SessionFolders() {
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-    ResetSettings(false);
-    ResetJob();
-    gJob.mode.clear();
+    ResetProcessState(StartMode::kWindow);
     // The build tree holds the default theme beside the executable.
     gJob.programFolder = FolderPart(BrelvixPath());
 }

@@ -2,6 +2,7 @@
 // starts: the box each reply gives, the product page on Yes, the busy cursor, the
 // question at start and the date it leaves in config.ini.
 #include "settings/identity.h"
+#include "process_state.h"
 #include "formats/formats.h"
 #include "http_test_server.h"
 #include "net/http_client.h"
@@ -226,10 +227,7 @@ TEST_F(UpdateCheckWindowTest, YesChecksAndTheDateReachesTheSettingsFile) {
 TEST_F(UpdateCheckWindowTest, TheScreenshotModeNeverAsks) {
     HttpTestServer server(Ok("251"));
     UpdateServerScope scope(server.Authority());
-    BuildFormatTables();
-    ResetJob();
-    ResetSettings(true);
-    BuildTextTable();
+    ResetProcessState(StartMode::kCommandLine);
     gJob.programFolder = FolderPart(BrelvixPath());
     PrepareScreenshotMode();
     gSettings.updateRange = 0;

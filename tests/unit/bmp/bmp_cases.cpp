@@ -1,4 +1,5 @@
 #include "bmp_cases.h"
+#include "process_state.h"
 
 #include "engine/convert.h"
 #include "formats/formats.h"
@@ -100,22 +101,12 @@ std::string PrepareJob(const TempFolder& temp, const std::string& input) {
     const std::string out = temp.File("out/");
     std::error_code ec;
     std::filesystem::create_directory(out, ec);
-    ResetJob();
-    ResetSettings(true);
-    BuildFormatTables();
+    ResetProcessState(StartMode::kCommandLine);
     gJob.currentInput = input;
     gJob.outputFolder = out;
     gJob.outputFormat = "pcx";
     gJob.keepBitDepth = 1;
     return out;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 namespace {

@@ -60,4 +60,3 @@ std::string Compare(const RgbImage& got, const RgbImage& want);
 // A command-line job to PCX with every option off, converting the one input; the
 // output folder it writes to.
 std::string PrepareJob(const TempFolder& temp, const std::string& input);
-std::vector<std::string> FolderNames(const std::string& folder);

@@ -74,46 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpVariants,
 
 // ---- Files that must be refused ----
 
-void Set16(std::string& bytes, size_t at, uint32_t v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void Set32(std::string& bytes, size_t at, uint32_t v) {
-    Set16(bytes, at, v & 0xFFFF);
-    Set16(bytes, at + 2, v >> 16);
-}
-
 std::string Bmp(const BmpLayout& layout, int width = 13, int height = 7, int colours = 0) {
     return EncodeBmp(MakeTestPicture(width, height, colours), layout);
-}
-
-// A 40-byte-header file with a palette of `entries` and the given pixel bytes.
-std::string Handmade(int width, int height, int bpp, int compression, int entries,
-                     const std::string& data) {
-    std::string b(54 + 4 * entries, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    Set32(b, 10, static_cast<uint32_t>(b.size()));
-    Set32(b, 14, 40);
-    Set32(b, 18, static_cast<uint32_t>(width));
-    Set32(b, 22, static_cast<uint32_t>(height));
-    Set16(b, 26, 1);
-    Set16(b, 28, static_cast<uint32_t>(bpp));
-    Set32(b, 30, static_cast<uint32_t>(compression));
-    Set32(b, 46, static_cast<uint32_t>(entries));
-    for (int i = 0; i < entries; ++i)
-        b[54 + 4 * i] = static_cast<char>(i * 40 + 10);
-    b += data;
-    Set32(b, 2, static_cast<uint32_t>(b.size()));
-    return b;
-}
-
-std::string Patched(std::string bytes, size_t at, uint32_t value, int size = 4) {
-    if (size == 2)
-        Set16(bytes, at, value);
-    else
-        Set32(bytes, at, value);
-    return bytes;
 }
 
 struct BadFile {
@@ -170,41 +132,41 @@ const BadFile kBadFiles[] = {
     {"offset_past_end", Reason::kTruncated,
      [](const std::string& p) {
          std::string b = Bmp({.bpp = 24});
-         return Write(p, Patched(b, 10, static_cast<uint32_t>(b.size() + 10)));
+         return Write(p, PatchedBmp(b, 10, static_cast<uint32_t>(b.size() + 10)));
      }},
     {"offset_at_end", Reason::kTruncated,
      [](const std::string& p) {
          std::string b = Bmp({.bpp = 8, .compression = 1}, 13, 7, 5);
-         return Write(p, Patched(b, 10, static_cast<uint32_t>(b.size())));
+         return Write(p, PatchedBmp(b, 10, static_cast<uint32_t>(b.size())));
      }},
     {"offset_inside_header", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 10, 20)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 10, 20)); }},
     {"no_room_for_palette", Reason::kBadPalette,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 8}, 13, 7, 5), 10, 54)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 8}, 13, 7, 5), 10, 54)); }},
     {"zero_width", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 18, 0)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 18, 0)); }},
     {"zero_height", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 22, 0)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 22, 0)); }},
     {"negative_width", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 18, 0xFFFFFFF3u)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 18, 0xFFFFFFF3u)); }},
     {"most_negative_height", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 22, 0x80000000u)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 22, 0x80000000u)); }},
     {"two_planes", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 26, 2, 2)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 26, 2, 2)); }},
     {"depth_7", Reason::kUnsupportedDepth,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 28, 7, 2)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 28, 7, 2)); }},
     {"jpeg_inside", Reason::kUnsupportedCompression,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 30, 4)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 30, 4)); }},
     {"rle8_on_24_bits", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 30, 1)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 30, 1)); }},
     {"os2_huffman", Reason::kUnsupportedCompression,
      [](const std::string& p) {
-         return Write(p, Patched(Bmp({.bpp = 1, .headerSize = 64}, 13, 7, 2), 30, 3));
+         return Write(p, PatchedBmp(Bmp({.bpp = 1, .headerSize = 64}, 13, 7, 2), 30, 3));
      }},
     {"header_size_200", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 14, 200)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 14, 200)); }},
     {"header_size_100", Reason::kUnsupportedHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 14, 100)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 14, 100)); }},
     {"overlapping_masks", Reason::kBadMasks,
      [](const std::string& p) {
          return Write(p, Bmp({.bpp = 16, .compression = 3, .masks = {0xF800, 0x0FE0, 0x1F, 0}}));
@@ -224,16 +186,16 @@ const BadFile kBadFiles[] = {
      }},
     {"rle4_bomb_65536", Reason::kTooLarge, // 122 bytes declaring 65536 x 65536
      [](const std::string& p) {
-         return Write(p, Handmade(65536, 65536, 4, 2, 16, std::string("\0\0\0\1", 4)));
+         return Write(p, HandmadeBmp(65536, 65536, 4, 2, 16, std::string("\0\0\0\1", 4)));
      }},
     {"rle8_bomb_30000", Reason::kTooLarge, // 76 bytes declaring 30000 x 30000
      [](const std::string& p) {
-         return Write(p, Handmade(30000, 30000, 8, 1, 4, std::string("\xFF\1\0\0\0\1", 6)));
+         return Write(p, HandmadeBmp(30000, 30000, 8, 1, 4, std::string("\xFF\1\0\0\0\1", 6)));
      }},
     {"rle8_bomb_16000",
      Reason::kTruncated, // within the size bounds, but far too large for its 76 bytes
      [](const std::string& p) {
-         return Write(p, Handmade(16000, 16000, 8, 1, 4, std::string("\xFF\1\0\0\0\1", 6)));
+         return Write(p, HandmadeBmp(16000, 16000, 8, 1, 4, std::string("\xFF\1\0\0\0\1", 6)));
      }},
     {"rle8_over_max_pixels",
      Reason::kTooLarge, // enough data for the RLE allowance, more than the pixel bound
@@ -245,7 +207,7 @@ const BadFile kBadFiles[] = {
          std::string lines;
          for (int i = 0; i < 20000; ++i)
              lines += line;
-         return Write(p, Handmade(20000, 20000, 8, 1, 4, lines + std::string("\0\1", 2)));
+         return Write(p, HandmadeBmp(20000, 20000, 8, 1, 4, lines + std::string("\0\1", 2)));
      }},
     {"width_65536", Reason::kTooLarge,
      [](const std::string& p) { return Write(p, Bmp({.bpp = 8}, 65536, 1, 2)); }},
@@ -254,29 +216,29 @@ const BadFile kBadFiles[] = {
     {"top_down_height_70000", Reason::kTooLarge,
      [](const std::string& p) { return Write(p, Bmp({.bpp = 1, .topDown = true}, 1, 70000, 2)); }},
     {"header_size_8", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 14, 8)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 14, 8)); }},
     {"header_size_13", Reason::kUnsupportedHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 14, 13)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 14, 13)); }},
     {"png_inside", Reason::kUnsupportedCompression,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 30, 5)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 30, 5)); }},
     {"cmyk_compression", Reason::kUnsupportedCompression,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 30, 11)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 30, 11)); }},
     {"bit_fields_on_8_bits", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 8}, 13, 7, 5), 30, 3)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 8}, 13, 7, 5), 30, 3)); }},
     {"depth_0", Reason::kUnsupportedDepth,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 28, 0, 2)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 28, 0, 2)); }},
     {"depth_64", Reason::kUnsupportedDepth,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 24}), 28, 64, 2)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 24}), 28, 64, 2)); }},
     {"masks_past_end", Reason::kTruncated, // a 40-byte header with bit fields, cut in its masks
      [](const std::string& p) {
          return Write(p, Bmp({.bpp = 16, .compression = 3, .masks = k565}).substr(0, 60));
      }},
     {"palette_offset_inside_header", Reason::kBadHeader,
-     [](const std::string& p) { return Write(p, Patched(Bmp({.bpp = 8}, 13, 7, 5), 10, 40)); }},
+     [](const std::string& p) { return Write(p, PatchedBmp(Bmp({.bpp = 8}, 13, 7, 5), 10, 40)); }},
     {"pixels_over_max",
      Reason::kTooLarge, // both sides within 65535, 256 Mi pixels and one more row
      [](const std::string& p) {
-         return Write(p, Handmade(16384, 16385, 8, 1, 2, std::string("\0\1", 2)));
+         return Write(p, HandmadeBmp(16384, 16385, 8, 1, 2, std::string("\0\1", 2)));
      }},
 };
 
@@ -317,7 +279,7 @@ TEST(BmpReader, AcceptsSidesOf65535) {
 TEST(BmpReader, ReadsBlankRlePictureOfEndMarkOnly) {
     TempFolder temp;
     const std::string path = temp.File("blank.bmp");
-    WriteFile(path, Handmade(2000, 1000, 8, 1, 2, std::string("\0\1", 2)));
+    WriteFile(path, HandmadeBmp(2000, 1000, 8, 1, 2, std::string("\0\1", 2)));
     Image image = LoadBmp(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.Bpp(), 8);

@@ -4,8 +4,22 @@
 
 #include <vector>
 
+namespace {
+
+// DevIL is started once, by the first picture it is asked to write, and stays started
+// for the rest of the test program.
+void StartDevil() {
+    [[maybe_unused]] static const bool started = [] {
+        ilInit();
+        return true;
+    }();
+}
+
+} // namespace
+
 std::string DevilPcxFromRawBits(const uint8_t* bottomUpBgr, int width, int height,
                                 const std::string& path) {
+    StartDevil();
     ILuint name = 0;
     ilGenImages(1, &name);
     if (name == 0) return "";

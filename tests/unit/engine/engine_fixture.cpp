@@ -1,32 +1,11 @@
 #include "engine_fixture.h"
+#include "process_state.h"
 
 #include "formats/formats.h"
 #include "settings/settings.h"
 
-#include <IL/il.h>
-
-#include <algorithm>
-#include <filesystem>
-
-namespace {
-
-// DevIL, the reference the PCX writer is compared with, is started once for the whole
-// test program.
-class DevilEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { ilInit(); }
-    void TearDown() override { ilShutDown(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kDevil =
-    ::testing::AddGlobalTestEnvironment(new DevilEnvironment);
-
-} // namespace
-
 void ResetEngineJob() {
-    BuildFormatTables();
-    ResetJob();
-    ResetSettings(true);
+    ResetProcessState(StartMode::kCommandLine);
     gJob.inputFormat = "bmp";
     gJob.outputFormat = "pcx";
     gJob.outputBitDepth = gSettings.pcxBpp;
@@ -109,11 +88,3 @@ bool SaveBmp(const Image& image, const std::string& path) {
     return FreeImage_Save(FIF_BMP, image.get(), path.c_str(), 0) == TRUE;
 }
 
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}

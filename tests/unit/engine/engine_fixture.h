@@ -31,5 +31,3 @@ Rgb PixelAt(const Image& image, int x, int y);
 RgbImage ToRgb(const Image& image);
 
 bool SaveBmp(const Image& image, const std::string& path);
-// Names in a folder, sorted.
-std::vector<std::string> FolderNames(const std::string& folder);

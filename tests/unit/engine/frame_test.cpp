@@ -1,4 +1,5 @@
 #include "draw/frame.h"
+#include "process_state.h"
 #include "settings/settings.h"
 
 #include "picture_helpers.h"
@@ -17,8 +18,8 @@ const Rgb kBlue{0, 0, 255};
 
 class Frame : public ::testing::Test {
   protected:
+    ProcessStateGuard state_{StartMode::kCommandLine};
     void SetUp() override {
-        ResetSettings(true);
         gSettings.doFrame = 1;
         gSettings.solidLeftColor = "FF0000";
         gSettings.solidTopColor = "0000FF";

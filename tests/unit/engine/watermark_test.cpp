@@ -1,4 +1,5 @@
 #include "engine/convert.h"
+#include "process_state.h"
 #include "draw/watermark.h"
 #include "formats/formats.h"
 #include "draw/drawing.h"
@@ -24,13 +25,9 @@ const Rgb kRed{255, 0, 0};
 
 class Watermark : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetSettings(true);
-        ResetJob();
-        BuildFormatTables();
-        gJob.outputFormat = "pcx";
-    }
+    void SetUp() override { gJob.outputFormat = "pcx"; }
     void TearDown() override { FreeWatermarkFont(); }
+    ProcessStateGuard state_{StartMode::kCommandLine};
 
     // Text watermark settings with a known font and plain, opaque drawing.
     void UseText(const std::string& text) {

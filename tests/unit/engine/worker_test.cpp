@@ -1,5 +1,6 @@
 // The batch job worker, its progress record and gate, and the job's input file.
-#include "bmp24_writer.h"
+#include "bmp_writer.h"
+#include "process_state.h"
 #include "engine/batch_job.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
@@ -19,10 +20,7 @@ namespace {
 
 // A job over the given files, writing into the temporary folder.
 void PrepareJob(const TempFolder& temp, const std::vector<std::string>& files) {
-    BuildFormatTables();
-    ResetSettings(true);
-    ResetJob();
-    gJob.mode.clear();
+    ResetProcessState(StartMode::kCommandLine);
     gJob.outputFolder = temp.path + "out/";
     MakeFolders(gJob.outputFolder);
     gJob.outputFormat = "pcx";
@@ -46,7 +44,7 @@ Snapshot Read() {
 }
 
 std::string GoodPicture(const TempFolder& temp, const std::string& name) {
-    WriteBmp24(temp.File(name), TestPattern(6, 4));
+    WriteBmpFile(temp.File(name), TestPattern(6, 4));
     return temp.File(name);
 }
 

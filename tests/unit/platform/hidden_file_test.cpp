@@ -20,15 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool WriteAll(int fd, const std::string& data) {
     return write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
 }
@@ -60,10 +51,10 @@ TEST_F(HiddenFiles, HaveNoNameWhileWrittenAndTheFinalNameAfter) {
     ASSERT_TRUE(file.Open(Final(), 0644, Namer())) << std::strerror(errno);
     ASSERT_TRUE(file.hidden()) << "the test folder's file system has no O_TMPFILE";
     ASSERT_TRUE(WriteAll(file.fd(), "the whole picture"));
-    EXPECT_TRUE(Names(temp.path).empty());
+    EXPECT_TRUE(FolderNames(temp.path).empty());
     EXPECT_EQ(file.temporaryPath(), "");
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Names(temp.path), std::vector<std::string>{"picture.pcx"});
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the whole picture");
     // Its way went through a temporary name of the folder.
     EXPECT_EQ(file.temporaryPath(), temp.File("temporary1.pcx"));
@@ -75,9 +66,9 @@ TEST_F(HiddenFiles, VisibleWhereTheFileSystemCannotHideThem) {
     ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
     EXPECT_FALSE(file.hidden());
     ASSERT_TRUE(WriteAll(file.fd(), "the whole picture"));
-    EXPECT_EQ(Names(temp.path), std::vector<std::string>{"temporary1.pcx"});
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"temporary1.pcx"});
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Names(temp.path), std::vector<std::string>{"picture.pcx"});
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the whole picture");
 }
 
@@ -111,7 +102,7 @@ TEST_F(HiddenFiles, AbandonedOrFailedFilesLeaveNothing) {
             ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
             ASSERT_TRUE(WriteAll(file.fd(), "half"));
         }
-        EXPECT_EQ(Names(temp.path), std::vector<std::string>{"picture.pcx"});
+        EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
         EXPECT_EQ(ReadFile(Final()), "the older picture");
 
         // A folder under the final name: the rename fails, and says why.
@@ -123,7 +114,7 @@ TEST_F(HiddenFiles, AbandonedOrFailedFilesLeaveNothing) {
         errno = 0;
         EXPECT_FALSE(file.Commit());
         EXPECT_EQ(errno, EISDIR);
-        EXPECT_EQ(Names(temp.path), std::vector<std::string>{"picture.pcx"});
+        EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
         EXPECT_TRUE(fs::is_directory(Final()));
         fs::remove(Final());
     }
@@ -160,7 +151,7 @@ TEST_F(HiddenFiles, EndingSignalsRemoveVisibleTemporaryFiles) {
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_TRUE(Names(temp.path).empty());
+        EXPECT_TRUE(FolderNames(temp.path).empty());
     }
 }
 
@@ -187,12 +178,12 @@ TEST_F(HiddenFiles, ReplaceKeepsTheModeAndTheLinkAndGivesANewFileItsMode) {
     EXPECT_TRUE(fs::is_symlink(temp.File("middle.ini")));
     EXPECT_EQ(ReadFile(temp.File("real/config.ini")), "through links");
     EXPECT_EQ(ModeOf(temp.File("real/config.ini")), 0640u);
-    EXPECT_EQ(Names(temp.File("real")), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(FolderNames(temp.File("real")), std::vector<std::string>{"config.ini"});
     // A missing folder: nothing written, and the reason kept.
     errno = 0;
     EXPECT_FALSE(ReplaceFileAtomically(temp.File("missing/config.ini"), "x", 0644));
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_EQ(Names(temp.path),
+    EXPECT_EQ(FolderNames(temp.path),
               (std::vector<std::string>{"config.ini", "linked.ini", "middle.ini", "real"}));
     umask(saved);
 }

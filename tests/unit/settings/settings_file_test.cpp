@@ -22,23 +22,6 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Lines joined with CR LF, each line ended by one.
-std::string CrLf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines)
-        out += line + "\r\n";
-    return out;
-}
-
 class SettingsFile : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -127,123 +110,14 @@ TEST_F(SettingsFile, WritesTheDefaultsExactly) {
     gSettings.updateDate = 1234567890;
     gSettings.customTimestamp = -5;
     ASSERT_TRUE(SaveSettings());
-    const std::string colours = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
-    const std::vector<std::string> lines = {"",
-                                            "[General]",
-                                            "CFG = 17",
-                                            "Language = en",
-                                            "Update Range = 2",
-                                            "Update Date = 1234567890",
-                                            "Save Window Position = 1",
-                                            "; ",
-                                            "[Window]",
-                                            "IsMaximized = 0",
-                                            "Width = 510",
-                                            "Height = 260",
-                                            "X = 705",
-                                            "Y = 410",
-                                            "; ",
-                                            "[Interface]",
-                                            "UI Theme = handdrawn",
-                                            "UI Size = 2",
-                                            "; ",
-                                            "[Input]",
-                                            "Format = bmp",
-                                            "; ",
-                                            "[Output]",
-                                            "Format = pcx",
-                                            "PCX BPP = 0",
-                                            "; ",
-                                            "[Transform]",
-                                            "Do Image Rotation = 0",
-                                            "Image Rotation Type = 0",
-                                            "Image Rotation = 0",
-                                            "Image Rotation Back Color = 000000",
-                                            "Do Image Resize = 0",
-                                            "Image Width = 0",
-                                            "Image Width Unit = 0",
-                                            "Image Height = 0",
-                                            "Image Height Unit = 0",
-                                            "Keep Aspect Ratio = 1",
-                                            "Image Resize Type = 0",
-                                            "Image Resize Algorithm = 3",
-                                            "Do Image Flip Horizontal = 0",
-                                            "Do Image Flip Vertical = 0",
-                                            "; ",
-                                            "[Adjustment]",
-                                            "Do Image Color Correction = 0",
-                                            "Image Brightness = 0",
-                                            "Image Contrast = 0",
-                                            "Image Gamma = 1.000000",
-                                            "Image Invert = 0",
-                                            "Do Image Greyscale = 0",
-                                            "Do Image Threshold = 0",
-                                            "Image Threshold = 0",
-                                            "; ",
-                                            "[Frame]",
-                                            "Do Frame = 0",
-                                            "Solid Left = 0",
-                                            "Solid Right = 0",
-                                            "Solid Top = 0",
-                                            "Solid Bottom = 0",
-                                            "Solid Left Color = 000000",
-                                            "Solid Right Color = 000000",
-                                            "Solid Top Color = 000000",
-                                            "Solid Bottom Color = 000000",
-                                            "Solid Opacity = 255",
-                                            "; ",
-                                            "[Watermark]",
-                                            "Do Watermark = 0",
-                                            std::string("Text = ") + NoticeText(),
-                                            "Fonts = Arial,Tahoma,Verdana",
-                                            "Font = Arial",
-                                            "Font Size = 14",
-                                            "Font Leading = 0",
-                                            "Font Colors = " + colours,
-                                            "Font Color = FFFFFF",
-                                            "Font Style = 0",
-                                            "Font Effect = 0",
-                                            "Text Antialiasing = 0",
-                                            "Text Alignment = 0",
-                                            "Text Padding = 0",
-                                            "Text Opacity = 255",
-                                            "Back Colors = " + colours,
-                                            "Back Color = 000000",
-                                            "Back Opacity = 1",
-                                            "Text Boundary = 0",
-                                            "Text Position = 8",
-                                            "Text X Offset = 10",
-                                            "Text Y Offset = 10",
-                                            "Text Rotation = 0",
-                                            "Text Size = 0",
-                                            "Text Scale = 10",
-                                            "Image = ",
-                                            "Image Greyscale = 0",
-                                            "Image Opacity = 255",
-                                            "Image Boundary = 0",
-                                            "Image Position = 8",
-                                            "Image X Offset = 10",
-                                            "Image Y Offset = 10",
-                                            "Image Rotation = 0",
-                                            "Image Size = 0",
-                                            "Image Scale = 10",
-                                            "; ",
-                                            "[Advanced]",
-                                            "Filename Mask = %filename%.%ext%",
-                                            "File Timestamp = 0",
-                                            "Custom Timestamp = -5",
-                                            "Out Folders History = 1",
-                                            "Out Folders Number = 5",
-                                            "Keep Subfolders = 1",
-                                            "; ",
-                                            "[File]",
-                                            "Recent Out Folders = ",
-                                            "Recent Files = ",
-                                            "; ",
-                                            "[Privacy]",
-                                            "Clean Recent Files = 0",
-                                            "; "};
-    EXPECT_EQ(ReadFile(path), kBom + CrLf(lines));
+    // The file holds the notice line of a build with the default notice; a build made
+    // with another one writes its own.
+    std::string want = GoldenText("default_config.ini");
+    const size_t text = want.find("\r\nText = ");
+    ASSERT_NE(text, std::string::npos);
+    const size_t end = want.find("\r\n", text + 2);
+    want.replace(text, end - text, std::string("\r\nText = ") + NoticeText());
+    EXPECT_EQ(ReadFile(path), want);
 }
 
 TEST_F(SettingsFile, HeadOfTheFileAndLineEnds) {
@@ -493,7 +367,7 @@ TEST_F(SettingsFile, SavingReplacesTheWholeFile) {
     std::string file = ReadFile(path);
     EXPECT_EQ(file.find("Extra"), std::string::npos);
     EXPECT_EQ(file.find("999"), std::string::npos);
-    EXPECT_EQ(FolderEntries(temp.path), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"config.ini"});
 }
 
 TEST_F(SettingsFile, LineBreaksInAValueCannotAddLines) {
@@ -546,8 +420,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(SaveSettings());
     gSettings.settingsPath.clear();
     EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(FolderEntries(temp.path), (std::vector<std::string>{"folder.ini", "plain"}));
-    EXPECT_EQ(FolderEntries(temp.File("folder.ini")), std::vector<std::string>{"inside"});
+    EXPECT_EQ(FolderNames(temp.path), (std::vector<std::string>{"folder.ini", "plain"}));
+    EXPECT_EQ(FolderNames(temp.File("folder.ini")), std::vector<std::string>{"inside"});
 }
 
 TEST_F(SettingsFile, SaveIntoAReadOnlyFolderFails) {
@@ -565,7 +439,7 @@ TEST_F(SettingsFile, SaveIntoAReadOnlyFolderFails) {
     EXPECT_FALSE(SaveSettings());
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadFile(folder + "/config.ini"), old);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"config.ini"});
     LoadSettings();
     EXPECT_EQ(gSettings.width, 640);
 }
@@ -602,7 +476,7 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxIniFileBytes) + 1), 0);
     const std::string folder = temp.File("folder.ini");
     ASSERT_TRUE(MakeFolder(folder));
-    const std::vector<std::string> before = FolderEntries(temp.path);
+    const std::vector<std::string> before = FolderNames(temp.path);
 
     for (const std::string& bad : {fifo, zeroLink, large, folder}) {
         SCOPED_TRACE(bad);
@@ -627,7 +501,7 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
     ASSERT_EQ(stat(large.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(kMaxIniFileBytes) + 1);
     EXPECT_TRUE(ReadFile(large).starts_with("[Window]\r\nWidth = 640\r\n"));
-    EXPECT_EQ(FolderEntries(temp.path), before);
+    EXPECT_EQ(FolderNames(temp.path), before);
 
     // A file at the bound is read, and a missing one is written anew.
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxIniFileBytes)), 0);
@@ -667,7 +541,7 @@ TEST_F(SettingsFile, SaveKeepsTheModeOfTheFile) {
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
     }
-    EXPECT_EQ(FolderEntries(temp.path), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"config.ini"});
 }
 
 // A settings file that is a link is written through it: the file it names gets the new
@@ -706,8 +580,8 @@ TEST_F(SettingsFile, SaveWritesThroughALink) {
         EXPECT_NE(ReadFile(target).find("Width = " + std::to_string(width) + "\r\n"),
                   std::string::npos);
     }
-    EXPECT_EQ(FolderEntries(temp.File("real")), std::vector<std::string>{"settings.ini"});
-    EXPECT_EQ(FolderEntries(temp.File("links")),
+    EXPECT_EQ(FolderNames(temp.File("real")), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderNames(temp.File("links")),
               (std::vector<std::string>{"absolute.ini", "chain.ini", "relative.ini"}));
 
     // A link to nothing yet: the file it names is made. A loop, or a link to something
@@ -737,7 +611,7 @@ TEST_F(SettingsFile, SaveWritesThroughALink) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ASSERT_EQ(lstat(loop.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(FolderEntries(temp.File("real")),
+    EXPECT_EQ(FolderNames(temp.File("real")),
               (std::vector<std::string>{"fifo", "later.ini", "settings.ini"}));
 }
 

@@ -1,4 +1,5 @@
 #include "text/text_table.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ const std::string kNoString = "%NO_STRING_ERROR%";
 
 class TextTable : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { BuildTextTable(); }
+    ProcessStateGuard state_;
 };
 
 struct Lookup {

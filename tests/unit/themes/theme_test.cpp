@@ -1,4 +1,6 @@
 #include "themes/image_slots.h"
+#include "process_state.h"
+#include "bmp_writer.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "test_support.h"
@@ -70,8 +72,7 @@ void MarkAllSlots() {
 class Themes : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSettings(false);
-        ResetJob();
+        ResetProcessState(StartMode::kWindow);
         gJob.programFolder = program.path;
         std::filesystem::create_directory(program.path + "gfx");
         MarkAllSlots();
@@ -238,27 +239,15 @@ TEST(Pictures, DecodersRefuseDamagedData) {
     EXPECT_FALSE(DecodePng(SolidPng(kMaxPictureSide + 1, 1, 0, 0, 0), image));
 
     // A 2 x 2 bottom-up BMP: the first row in the file is the bottom row.
-    std::string bmp(54 + 16, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = static_cast<char>((v >> (8 * i)) & 255);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 2);
-    put32(22, 2);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp[54] = 10;         // bottom-left pixel blue 10
-    bmp[54 + 8 + 2] = 99; // top-left pixel red 99
+    RgbImage square{2, 2, std::vector<uint8_t>(2 * 2 * 3, 0)};
+    square.At(0, 1)[2] = 10; // bottom-left pixel blue 10
+    square.At(0, 0)[0] = 99; // top-left pixel red 99
+    const std::string bmp = EncodeBmp(square, {});
     ASSERT_TRUE(DecodeBmp24(bmp, image));
     EXPECT_EQ(image.pixels[0], 99);
     EXPECT_EQ(image.pixels[2 * 4 * 1 + 2], 10);
     EXPECT_FALSE(DecodeBmp24(bmp.substr(0, bmp.size() - 1), image));
-    put32(18, 0x7FFFFFFF);
-    EXPECT_FALSE(DecodeBmp24(bmp, image));
+    EXPECT_FALSE(DecodeBmp24(PatchedBmp(bmp, 18, 0x7FFFFFFF), image));
 }
 
 TEST(Pictures, BuiltinImagesFillEverySlot) {
@@ -307,7 +296,7 @@ TEST(Pictures, DefaultThemeBesideTheProgramCoversEverySlot) {
 TEST(ThemeFolders, InstalledLayoutIsFoundBesideTheProgram) {
     TempFolder prefix;
     std::filesystem::create_directories(prefix.File("bin"));
-    ResetJob();
+    ProcessStateGuard state(StartMode::kWindow);
     gJob.programFolder = prefix.File("bin/");
     EXPECT_EQ(ThemeFolder(), prefix.File("bin/gfx/")); // neither exists: the folder beside
     std::filesystem::create_directories(prefix.File("share/brelvix/gfx"));
