@@ -50,14 +50,6 @@ std::string Extension(const std::string& path) {
     return dot == std::string::npos ? "" : name.substr(dot + 1);
 }
 
-std::string CurrentFolder() {
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) return "";
-    std::string folder = buffer;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 bool Contains(std::span<const std::string> list, const std::string& entry) {
     for (const std::string& item : list)
         if (item == entry) return true;

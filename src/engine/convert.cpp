@@ -48,7 +48,7 @@ Reason WriteOutput(const PcxPicture& pcx, const std::string& target) {
     if (!file.Open(target, 0666, TemporaryOutputPath))
         return ReasonFromErrno(errno, Reason::kWriteError);
     gJob.temporaryPath = file.temporaryPath();
-    const Reason written = SavePcx(pcx, file.fd());
+    const Reason written = SavePcx(pcx, file.file());
     if (written != Reason::kNone) return written;
     if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
     gJob.temporaryPath = file.temporaryPath();
