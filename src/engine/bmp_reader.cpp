@@ -1,5 +1,6 @@
 #include "engine/bmp_reader.h"
 
+#include "engine/picture_library.h"
 #include "platform/file.h"
 
 #include <algorithm>
@@ -446,6 +447,8 @@ Reason Load(const std::string& path, Image& image, int& fileBitDepth) {
     File file;
     BmpFacts f;
     if (Reason r = OpenBmp(path, file, f); r != Reason::kNone) return r;
+    // The picture is decoded into a FreeImage bitmap: the library is opened now.
+    if (!PictureLibraryAvailable()) return Reason::kLibraryMissing;
 
     std::vector<RGBQUAD> palette;
     if (f.bpp <= 8)
