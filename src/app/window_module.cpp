@@ -1,8 +1,7 @@
 #include "app/window_module.h"
 
+#include "platform/module.h"
 #include "platform/platform.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -24,13 +23,9 @@ int RunWindowMode(int argc, char** argv, std::string& failure) {
         failure = std::string("the window module ") + kModuleName + " is not installed";
         return kWindowCannotOpen;
     }
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        const char* error = dlerror();
-        failure = error ? error : "the window module cannot be loaded";
-        return kWindowCannotOpen;
-    }
-    auto entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntryName));
+    ModuleHandle module = LoadModule(path, &failure);
+    if (!module) return kWindowCannotOpen;
+    auto entry = reinterpret_cast<WindowEntry>(ModuleSymbol(module, kWindowEntryName));
     if (!entry) {
         failure = "the window module has no entry point";
         return kWindowCannotOpen;

@@ -5,6 +5,7 @@
 // 16-23 and alpha (0 transparent, 255 opaque) in 24-31, not premultiplied.
 #pragma once
 
+#include "engine/drawing_library.h"
 #include "engine/image.h"
 
 #include <cstdint>
@@ -42,9 +43,6 @@ using DrawContext = std::unique_ptr<_cairo, ContextDeleter>;
 using TextLayout = std::unique_ptr<_PangoLayout, LayoutDeleter>;
 using FontDescription = std::unique_ptr<_PangoFontDescription, FontDescriptionDeleter>;
 using FontMap = std::unique_ptr<_PangoFontMap, FontMapDeleter>;
-
-// The largest side a surface may have (the renderer's own limit).
-inline constexpr int kMaxSurfaceSide = 32767;
 
 inline constexpr uint32_t PackRgba(int r, int g, int b, int a) {
     return static_cast<uint32_t>(r & 0xFF) | static_cast<uint32_t>(g & 0xFF) << 8 |

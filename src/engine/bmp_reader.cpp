@@ -1,13 +1,13 @@
 #include "engine/bmp_reader.h"
 
+#include "engine/picture_library.h"
+#include "platform/file.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -96,30 +96,12 @@ uint32_t Get32(const uint8_t* p) {
     return Get16(p) | Get16(p + 2) << 16;
 }
 
-struct FileHandle {
-    int fd = -1;
-    FileHandle() = default;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (fd >= 0) close(fd);
-    }
-};
-
 // Reads exactly size bytes at offset: kTruncated at the end of the file, the
 // system's reason on an error.
-Reason ReadAt(int fd, void* buffer, size_t size, uint64_t offset) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        ssize_t n = pread(fd, out, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReasonFromErrno(errno, Reason::kReadError);
-        if (n == 0) return Reason::kTruncated;
-        out += n;
-        size -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return Reason::kNone;
+Reason ReadAt(const File& file, void* buffer, size_t size, uint64_t offset) {
+    const int error = file.ReadAt(buffer, size, offset);
+    if (error == File::kEndOfFile) return Reason::kTruncated;
+    return error == 0 ? Reason::kNone : ReasonFromErrno(error, Reason::kReadError);
 }
 
 // A mask is a run of set bits within the pixel.
@@ -143,7 +125,7 @@ bool CheckMasks(BmpFacts& f) {
 
 // Reads and checks the headers: kNone for a consistent BMP of a size this program
 // accepts, else what is wrong with the file.
-Reason ReadFacts(int fd, BmpFacts& f) {
+Reason ReadFacts(const File& fd, BmpFacts& f) {
     uint8_t head[kFileHeader + 124 + 16] = {};
     if (Reason r = ReadAt(fd, head, std::min<uint64_t>(sizeof head, f.fileSize), 0);
         r != Reason::kNone)
@@ -259,7 +241,7 @@ Reason ReadFacts(int fd, BmpFacts& f) {
 
 // The palette as stored in the file, in 2^bpp entries (those the file leaves out
 // are black).
-Reason ReadPalette(int fd, const BmpFacts& f, std::vector<RGBQUAD>& palette) {
+Reason ReadPalette(const File& fd, const BmpFacts& f, std::vector<RGBQUAD>& palette) {
     std::vector<uint8_t> bytes(static_cast<size_t>(f.paletteEntries) * f.paletteEntryBytes);
     if (Reason r = ReadAt(fd, bytes.data(), bytes.size(), f.paletteOffset); r != Reason::kNone)
         return r;
@@ -285,7 +267,7 @@ BYTE* LineFor(const Image& image, const BmpFacts& f, int r) {
 }
 
 // Uncompressed pixels in FreeImage's layout, read line by line into the bitmap.
-Reason ReadLines(int fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
+Reason ReadLines(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
     if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
     const size_t bytes = std::min<size_t>(f.stride, FreeImage_GetPitch(image.get()));
     for (int r = 0; r < f.height; ++r)
@@ -329,7 +311,7 @@ class Channel {
 
 // Bit-field pixels: 16 bits become 24 (there is no exact 16-bit form of other
 // widths, nor of 5-bit channels in 8-bit steps), 32 stay 32 with their alpha.
-Reason DecodeBitFields(int fd, const BmpFacts& f, Image& image) {
+Reason DecodeBitFields(const File& fd, const BmpFacts& f, Image& image) {
     const int outBytes = f.bpp == 32 ? 4 : 3;
     if (Reason r = Allocate(image, f, outBytes * 8, {}); r != Reason::kNone) return r;
     const Channel red(f.masks[0]), green(f.masks[1]), blue(f.masks[2]), alpha(f.masks[3]);
@@ -353,7 +335,7 @@ Reason DecodeBitFields(int fd, const BmpFacts& f, Image& image) {
 
 // Reads the file in blocks, never past its end.
 struct ByteSource {
-    int fd;
+    const File& fd;
     uint64_t pos;
     uint64_t end;
     std::vector<uint8_t> block = std::vector<uint8_t>(64 * 1024);
@@ -380,7 +362,7 @@ struct ByteSource {
 
 // RLE8 and RLE4. Pixels a run leaves out keep colour 0; runs are cut at the end of
 // their line; a stream that stops before its end mark fails.
-Reason DecodeRle(int fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
+Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
     if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
     BYTE* bits = FreeImage_GetBits(image.get());
     std::memset(bits, 0, static_cast<size_t>(FreeImage_GetPitch(image.get())) * f.height);
@@ -450,28 +432,30 @@ void SettleAlpha(FIBITMAP* dib, Alpha rule) {
 }
 
 // Opens the file and reads its headers; Reason::kNone when it is a BMP this reader takes.
-Reason OpenBmp(const std::string& path, FileHandle& file, BmpFacts& f) {
-    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0) return ReasonFromErrno(errno, Reason::kReadError);
-    struct stat st {};
-    if (fstat(file.fd, &st) != 0) return ReasonFromErrno(errno, Reason::kReadError);
-    if (!S_ISREG(st.st_mode)) return Reason::kNotRegularFile;
-    f.fileSize = static_cast<uint64_t>(st.st_size);
-    return ReadFacts(file.fd, f);
+Reason OpenBmp(const std::string& path, File& file, BmpFacts& f) {
+    if (int error = file.OpenForReading(path); error != 0)
+        return ReasonFromErrno(error, Reason::kReadError);
+    bool regular = false;
+    if (int error = file.Describe(regular, f.fileSize); error != 0)
+        return ReasonFromErrno(error, Reason::kReadError);
+    if (!regular) return Reason::kNotRegularFile;
+    return ReadFacts(file, f);
 }
 
 // Opens, checks and decodes the file into image.
 Reason Load(const std::string& path, Image& image, int& fileBitDepth) {
-    FileHandle file;
+    File file;
     BmpFacts f;
     if (Reason r = OpenBmp(path, file, f); r != Reason::kNone) return r;
+    // The picture is decoded into a FreeImage bitmap: the library is opened now.
+    if (!PictureLibraryAvailable()) return Reason::kLibraryMissing;
 
     std::vector<RGBQUAD> palette;
     if (f.bpp <= 8)
-        if (Reason r = ReadPalette(file.fd, f, palette); r != Reason::kNone) return r;
-    Reason r = f.decoder == Decoder::Lines       ? ReadLines(file.fd, f, palette, image)
-               : f.decoder == Decoder::BitFields ? DecodeBitFields(file.fd, f, image)
-                                                 : DecodeRle(file.fd, f, palette, image);
+        if (Reason r = ReadPalette(file, f, palette); r != Reason::kNone) return r;
+    Reason r = f.decoder == Decoder::Lines       ? ReadLines(file, f, palette, image)
+               : f.decoder == Decoder::BitFields ? DecodeBitFields(file, f, image)
+                                                 : DecodeRle(file, f, palette, image);
     if (r != Reason::kNone) return r;
     SettleAlpha(image.get(), f.alpha);
     fileBitDepth = f.bpp;
@@ -481,7 +465,7 @@ Reason Load(const std::string& path, Image& image, int& fileBitDepth) {
 } // namespace
 
 Reason InspectBmp(const std::string& path, int* width, int* height) {
-    FileHandle file;
+    File file;
     BmpFacts f;
     const Reason reason = OpenBmp(path, file, f);
     if (width) *width = reason == Reason::kNone ? f.width : 0;

@@ -48,7 +48,7 @@ Reason WriteOutput(const PcxPicture& pcx, FileValues& values) {
     if (!file.Open(values.outputPath, 0666, [&values] { return TemporaryOutputPath(values); }))
         return ReasonFromErrno(errno, Reason::kWriteError);
     values.temporaryPath = file.temporaryPath();
-    const Reason written = SavePcx(pcx, file.fd());
+    const Reason written = SavePcx(pcx, file.file());
     if (written != Reason::kNone) return written;
     if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
     values.temporaryPath = file.temporaryPath();

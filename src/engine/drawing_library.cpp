@@ -1,9 +1,9 @@
 #include "engine/drawing_library.h"
 
+#include "platform/module.h"
 #include "platform/platform.h"
 
 #include <atomic>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -20,23 +20,21 @@ std::atomic<const DrawingApi*> gApi{nullptr};
 
 // The drawing library lives beside this library (in the build tree and when installed).
 std::string LibraryPath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&LibraryPath), &info) && info.dli_fname)
-        return FolderPart(info.dli_fname) + kDrawLibraryName;
-    return kDrawLibraryName;
+    const std::string self = ModuleFileOf(reinterpret_cast<const void*>(&LibraryPath));
+    return self.empty() ? kDrawLibraryName : FolderPart(self) + kDrawLibraryName;
 }
 
 void Load() {
-    void* library = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) library = dlopen(kDrawLibraryName, RTLD_NOW | RTLD_LOCAL);
+    ModuleHandle library = LoadModule(LibraryPath());
+    if (!library) library = LoadModule(kDrawLibraryName);
     if (!library) return;
     static DrawingApi api;
-    api.frame = reinterpret_cast<DrawStepFunction>(dlsym(library, "BrelvixApplyFrame"));
-    api.watermark = reinterpret_cast<DrawStepFunction>(dlsym(library, "BrelvixApplyWatermark"));
+    api.frame = reinterpret_cast<DrawStepFunction>(ModuleSymbol(library, "BrelvixApplyFrame"));
+    api.watermark = reinterpret_cast<DrawStepFunction>(ModuleSymbol(library, "BrelvixApplyWatermark"));
     api.createFont =
-        reinterpret_cast<DrawFontCreateFunction>(dlsym(library, "BrelvixCreateWatermarkFont"));
+        reinterpret_cast<DrawFontCreateFunction>(ModuleSymbol(library, "BrelvixCreateWatermarkFont"));
     api.freeFont =
-        reinterpret_cast<DrawFontFreeFunction>(dlsym(library, "BrelvixFreeWatermarkFont"));
+        reinterpret_cast<DrawFontFreeFunction>(ModuleSymbol(library, "BrelvixFreeWatermarkFont"));
     // The library stays loaded for the life of the process.
     if (api.frame && api.watermark && api.createFont && api.freeFont) gApi.store(&api);
 }

@@ -31,3 +31,6 @@ using DrawFontCreateFunction = bool (*)(const ConversionSettings* settings);
 using DrawFontFreeFunction = void (*)();
 }
 inline constexpr const char* kDrawLibraryName = "libbrelvix-draw.so";
+
+// The largest side a drawing surface may have (the renderer's own limit).
+inline constexpr int kMaxSurfaceSide = 32767;

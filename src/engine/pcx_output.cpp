@@ -1,5 +1,6 @@
 #include "engine/pcx_output.h"
 
+#include "platform/file.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -8,10 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,22 +24,23 @@ std::atomic<int64_t> gWriteLimit{-1};
 void HoldWriteForTests() {
     const char* ready = std::getenv("BRELVIX_TEST_HOLD_PCX_WRITE");
     if (!ready || !*ready) return;
-    const int fd = open(ready, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    close(fd);
-    for (int i = 0; i < 600 && access(ready, F_OK) == 0; ++i)
+    {
+        File signal; // the test goes on once it sees the file, and lets us go by removing it
+        signal.CreateNew(ready, 0644);
+    }
+    std::error_code error;
+    for (int i = 0; i < 600 && std::filesystem::exists(ready, error); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 // The file the encoder writes to: output is gathered in a large buffer and the first
-// failed write is remembered with its error number. The descriptor belongs to the
-// caller.
+// failed write is remembered with its error number. The file belongs to the caller.
 class PcxFile {
   public:
     static constexpr size_t kBufferSize = size_t{1} << 20;
 
-    explicit PcxFile(int fd) : fd_(fd) {
-        if (fd_ < 0) return;
+    explicit PcxFile(const File& file) : file_(file) {
+        if (!file_.IsOpen()) return;
         buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
         limit_ = gWriteLimit.load();
         SetEnd();
@@ -47,7 +48,7 @@ class PcxFile {
 
     bool Put(const unsigned char* data, size_t size) {
         while (size > 0) {
-            if (error_ != 0 || fd_ < 0) return false;
+            if (error_ != 0 || !file_.IsOpen()) return false;
             if (used_ == end_) {
                 if (used_ < kBufferSize) { // the write limit is reached, as on a full disk
                     Fail(ENOSPC);
@@ -67,7 +68,7 @@ class PcxFile {
 
     // Writes what is buffered; false when any write failed.
     bool Finish() {
-        if (fd_ >= 0) Flush();
+        if (file_.IsOpen()) Flush();
         return error_ == 0;
     }
 
@@ -91,18 +92,8 @@ class PcxFile {
     }
 
     bool Flush() {
-        const unsigned char* p = buffer_.get();
-        size_t left = used_;
-        while (error_ == 0 && left > 0) {
-            ssize_t n = write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                Fail(n < 0 ? errno : EIO);
-                break;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
+        if (error_ == 0 && used_ > 0)
+            if (int error = file_.Write(buffer_.get(), used_); error != 0) Fail(error);
         accepted_ += static_cast<int64_t>(used_);
         used_ = 0;
         SetEnd();
@@ -113,7 +104,7 @@ class PcxFile {
         return error_ == 0;
     }
 
-    int fd_ = -1;
+    const File& file_;
     std::unique_ptr<unsigned char[]> buffer_;
     size_t used_ = 0;
     size_t end_ = 0;
@@ -125,9 +116,9 @@ class PcxFile {
 
 } // namespace
 
-Reason SavePcx(const PcxPicture& pcx, int fd) {
-    if (!pcx || fd < 0) return Reason::kWriteError;
-    PcxFile file(fd);
+Reason SavePcx(const PcxPicture& pcx, const File& out) {
+    if (!pcx || !out.IsOpen()) return Reason::kWriteError;
+    PcxFile file(out);
     const bool encoded = EncodePcx(
         pcx.width(), pcx.height(), [&pcx](int y) { return pcx.Row(y); },
         [&file](const uint8_t* data, size_t size) { return file.Put(data, size); });
@@ -137,11 +128,12 @@ Reason SavePcx(const PcxPicture& pcx, int fd) {
 
 Reason SavePcx(const PcxPicture& pcx, const std::string& path) {
     if (!pcx || path.empty()) return Reason::kWriteError;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return ReasonFromErrno(errno, Reason::kWriteError);
-    Reason why = SavePcx(pcx, fd);
-    if (close(fd) != 0 && errno != EINTR && why == Reason::kNone)
-        why = ReasonFromErrno(errno, Reason::kWriteError);
+    File file;
+    if (int error = file.CreateNew(path, 0666); error != 0)
+        return ReasonFromErrno(error, Reason::kWriteError);
+    Reason why = SavePcx(pcx, file);
+    if (int error = file.Close(); error != 0 && why == Reason::kNone)
+        why = ReasonFromErrno(error, Reason::kWriteError);
     if (why != Reason::kNone) RemoveFile(path);
     return why;
 }

@@ -27,6 +27,7 @@
     X(kResultTooLarge, "Result Too Large")                                                         \
     X(kPcxTooLarge, "PCX Too Large")                                                               \
     X(kOutOfMemory, "Out Of Memory")                                                               \
+    X(kLibraryMissing, "Library Missing")                                                          \
     X(kRotationFailed, "Rotation Failed")                                                          \
     X(kResizeFailed, "Resize Failed")                                                              \
     X(kFlipFailed, "Flip Failed")                                                                  \

@@ -1,8 +1,8 @@
 #include "engine/watermark_picture.h"
 
 #include "engine/bmp_reader.h"
+#include "engine/drawing_library.h"
 #include "engine/image.h"
-#include "draw/drawing.h"
 
 #include <sys/stat.h>
 

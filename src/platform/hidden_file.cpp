@@ -82,11 +82,6 @@ bool HiddenFilesPossible() {
     return std::getenv("BRELVIX_TEST_NO_TMPFILE") == nullptr && access("/proc/self/fd", X_OK) == 0;
 }
 
-bool CloseDescriptor(int fd) {
-    // On Linux the descriptor is gone even when close is interrupted.
-    return close(fd) == 0 || errno == EINTR;
-}
-
 // The file a chain of symbolic links leads to (the path itself when it is no link); empty
 // with errno ELOOP for a chain that does not end.
 std::string FollowLinks(std::string path) {
@@ -138,8 +133,8 @@ bool HiddenFile::Open(const std::string& finalPath, unsigned mode, NameMaker tem
     std::string folder = FolderPart(finalPath);
     if (folder.empty()) folder = "./";
     if (HiddenFilesPossible()) {
-        fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
+        file_ = File(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (file_.IsOpen()) {
             hidden_ = true;
             return true;
         }
@@ -171,21 +166,21 @@ template <class Make> bool HiddenFile::ClaimTemporaryName(Make make) {
 
 bool HiddenFile::OpenVisible(unsigned mode) {
     return ClaimTemporaryName([this, mode](const std::string& name) {
-        fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        return fd_ >= 0;
+        file_ = File(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        return file_.IsOpen();
     });
 }
 
 bool HiddenFile::LinkToTemporaryName() {
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.descriptor());
     return ClaimTemporaryName([&self](const std::string& name) {
         return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     });
 }
 
 bool HiddenFile::Commit(bool sync) {
-    if (fd_ < 0) {
+    if (!file_.IsOpen()) {
         errno = EBADF;
         return false;
     }
@@ -195,10 +190,16 @@ bool HiddenFile::Commit(bool sync) {
         errno = error;
         return false;
     };
-    if (sync && fsync(fd_) != 0) return fail();
+    if (sync)
+        if (int error = file_.Sync(); error != 0) {
+            errno = error;
+            return fail();
+        }
     if (hidden_ && !LinkToTemporaryName()) return fail();
-    const int fd = std::exchange(fd_, -1);
-    if (!CloseDescriptor(fd)) return fail();
+    if (int error = file_.Close(); error != 0) {
+        errno = error;
+        return fail();
+    }
     if (std::rename(temporary_.c_str(), final_.c_str()) != 0) return fail();
     Unname();
     return true;
@@ -206,7 +207,7 @@ bool HiddenFile::Commit(bool sync) {
 
 void HiddenFile::Abandon() {
     const int saved = errno;
-    if (fd_ >= 0) CloseDescriptor(std::exchange(fd_, -1));
+    file_.Close();
     if (named_) unlink(temporary_.c_str());
     Unname();
     errno = saved;
@@ -248,17 +249,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view data, unsig
     }
     // Exactly these bits, whatever the umask.
     if (fchmod(file.fd(), mode) != 0) return fail();
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = write(file.fd(), p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return fail();
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    if (int error = file.file().Write(data.data(), data.size()); error != 0) {
+        errno = error;
+        return fail();
     }
     return file.Commit(true);
 }

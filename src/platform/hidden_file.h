@@ -12,6 +12,8 @@
 // SIGINT, SIGTERM and SIGHUP find it: they remove it before the program ends.
 #pragma once
 
+#include "platform/file.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,8 +33,9 @@ class HiddenFile {
     // permission bits of mode less the umask. False with errno set when no file can be
     // made (a missing or denied folder, a full disk).
     bool Open(const std::string& finalPath, unsigned mode, NameMaker temporaryName);
-    // The file descriptor to write to; -1 when not open.
-    int fd() const { return fd_; }
+    // The file to write to; not open when Open failed.
+    const File& file() const { return file_; }
+    int fd() const { return file_.descriptor(); }
     // True when no name shows the file while it is written.
     bool hidden() const { return hidden_; }
     // The temporary name the file has or had on its way to the final name; empty while
@@ -55,7 +58,7 @@ class HiddenFile {
     // The temporary name is gone (renamed or removed) or was never made.
     void Unname();
 
-    int fd_ = -1;
+    File file_;
     bool hidden_ = false;
     bool named_ = false; // the temporary name exists and is this file's
     int slot_ = -1;      // registry slot of the visible temporary name

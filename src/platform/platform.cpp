@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/file.h"
+
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <mutex>
@@ -138,55 +141,68 @@ bool SetModificationTime(const std::string& path, int32_t localDate) {
 
 bool ReadWholeFile(const std::string& path, std::string& data) {
     data.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
+    File file;
+    bool regular = false;
+    uint64_t size = 0;
+    if (file.OpenForReading(path) != 0 || file.Describe(regular, size) != 0 || IsFolder(path))
         return false;
-    }
     char buf[65536];
+    size_t n = 0;
     while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+        if (file.Read(buf, sizeof buf, n) != 0) return false;
+        if (n == 0) return true;
+        data.append(buf, n);
     }
-    close(fd);
-    return true;
 }
 
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& data) {
     data.clear();
-    // Opening a FIFO without O_NONBLOCK would wait for a writer.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? FileRead::kMissing : FileRead::kRefused;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<uint64_t>(st.st_size) > maxBytes) {
-        close(fd);
-        return FileRead::kRefused;
-    }
-    data.reserve(static_cast<size_t>(st.st_size));
+    // Opening never waits, not even on a FIFO without a writer.
+    File file;
+    if (int error = file.OpenForReading(path); error != 0)
+        return error == ENOENT ? FileRead::kMissing : FileRead::kRefused;
+    bool regular = false;
+    uint64_t size = 0;
+    if (file.Describe(regular, size) != 0 || !regular || size > maxBytes) return FileRead::kRefused;
+    data.reserve(static_cast<size_t>(size));
     char buf[65536];
+    size_t n = 0;
     while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || (n > 0 && data.size() + static_cast<size_t>(n) > maxBytes)) {
+        if (file.Read(buf, sizeof buf, n) != 0 || data.size() + n > maxBytes) {
             // A read error, or a file that grew past the bound while it was read.
-            close(fd);
             data.clear();
             return FileRead::kRefused;
         }
         if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+        data.append(buf, n);
     }
-    close(fd);
     return FileRead::kRead;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+    return true;
+}
+
+std::string CurrentFolder() {
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) return "";
+    std::string folder = buffer;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+unsigned NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 std::string FolderPart(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Folder of the running executable, with a trailing "/".
 std::string ProgramFolder();
@@ -47,6 +48,12 @@ enum class FileRead {
     kRefused, // there is something, but it cannot be read, is no regular file or too large
 };
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& data);
+// The names in a folder, without "." and ".."; false when it cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// The current folder, with a trailing "/"; "" when it cannot be told.
+std::string CurrentFolder();
+// The permission bits a new file gets under the umask (0666 less the umask).
+unsigned NewFileMode();
 
 // Folder part of a path, up to and including the last "/" ("" when none).
 std::string FolderPart(const std::string& path);

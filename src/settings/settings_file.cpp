@@ -15,7 +15,6 @@
 #include <limits>
 #include <span>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -270,7 +269,5 @@ bool SaveSettings() {
         out += kLineEnd;
     }
     // A new file gets the usual mode under the umask.
-    const mode_t mask = umask(0);
-    umask(mask);
-    return ReplaceFileAtomically(gSettings.settingsPath, out, 0666 & ~mask);
+    return ReplaceFileAtomically(gSettings.settingsPath, out, NewFileMode());
 }

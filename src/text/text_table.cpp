@@ -369,6 +369,7 @@ constexpr TextPair kBuiltInTexts[] = {
     {"Result Too Large", "the rotated or resized picture would be larger than 65535 pixels a side or 256 megapixels"},
     {"PCX Too Large", "the picture is wider than 65534 or higher than 65535 pixels, which PCX cannot store"},
     {"Out Of Memory", "there is not enough memory"},
+    {"Library Missing", "the FreeImage library (libfreeimage.so.3) cannot be loaded"},
     {"Rotation Failed", "the picture could not be rotated"},
     {"Resize Failed", "the picture could not be resized"},
     {"Flip Failed", "the picture could not be flipped"},

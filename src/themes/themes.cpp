@@ -6,9 +6,7 @@
 #include "themes/zip_reader.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <set>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -65,16 +63,13 @@ void ListThemes() {
     gLastListed.clear();
     const std::string folder = ThemeFolder();
     std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || name.size() <= 4) continue;
-            if (!EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".zip")) continue;
-            struct stat st {};
-            if (stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            names.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
+    std::vector<std::string> entries;
+    ListFolder(folder, entries);
+    for (const std::string& name : entries) {
+        if (name.size() <= 4) continue;
+        if (!EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".zip")) continue;
+        if (!IsFile(folder + name)) continue;
+        names.push_back(name.substr(0, name.size() - 4));
     }
     // The listing is taken in name order so that "found last" does not depend on the
     // file system's order.

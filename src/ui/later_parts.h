@@ -1,4 +1,5 @@
-// Windows and services that the commands of the main window open.
+// Windows and services that the commands of the main window open. Each is defined in
+// its own file; no command is bound to an empty stand-in.
 #pragma once
 
 #include <string>

@@ -1,10 +1,24 @@
-// What a command-line conversion loads: the dynamic loader's own report.
+// What a command-line run loads: the dynamic loader's own report.
 #include "cli_harness.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+bool Loaded(const CommandResult& run, const std::string& library) {
+    return run.err.find(library) != std::string::npos;
+}
+
+// Runs brelvix in the sandbox's work folder with the loader reporting the libraries it
+// opens on standard error.
+CommandResult RunReportingLibraries(const CliSandbox& sandbox, const std::string& args,
+                                    const std::string& extraEnv = "") {
+    return RunCommand("cd " + ShellQuote(sandbox.work) + " && LD_DEBUG=libs " +
+                      sandbox.Command(extraEnv) + " " + args + " </dev/null");
+}
 
 TEST(LoadedLibraries, PlainConversionLoadsNoDevil) {
     CliSandbox sandbox;
@@ -18,6 +32,62 @@ TEST(LoadedLibraries, PlainConversionLoadsNoDevil) {
     EXPECT_EQ(run.err.find("libILU.so"), std::string::npos);
     const RgbImage pcx = DecodeWith("netpbm", sandbox.Path("out/pic.pcx"));
     EXPECT_EQ(pcx.pixels, TestPattern(17, 5).pixels);
+}
+
+// The picture library is opened only when a picture is decoded: the version, the help
+// and a request refused before any file is read never load it.
+TEST(LoadedLibraries, RunsThatDecodeNothingLoadNoFreeImage) {
+    struct Case {
+        const char* name;
+        const char* args;
+        int status;
+    };
+    const Case cases[] = {
+        {"version", "-v", 0},
+        {"help", "--help", 0},
+        {"missing input", "-i missing.bmp -o out", 1},
+    };
+    CliSandbox sandbox;
+    MakeFolders(sandbox.Path("out"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult run = RunReportingLibraries(sandbox, c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        ASSERT_TRUE(Loaded(run, "libbrelvix-core.so")) << "no loader report";
+        EXPECT_FALSE(Loaded(run, "libfreeimage")) << run.err;
+        EXPECT_FALSE(Loaded(run, "libjpeg")) << run.err;
+    }
+}
+
+TEST(LoadedLibraries, ARotationLoadsFreeImageAndConvertsRight) {
+    CliSandbox sandbox;
+    const RgbImage picture = TestPattern(17, 5);
+    WriteBmp24(sandbox.Path("pic.bmp"), picture);
+    MakeFolders(sandbox.Path("out"));
+    const CommandResult run =
+        RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Loaded(run, "libfreeimage.so.3"));
+    RgbImage turned = picture; // a half turn reverses the order of the pixels
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        std::copy_n(picture.pixels.end() - 3 * (i + 1), 3, turned.pixels.begin() + 3 * i);
+    EXPECT_EQ(DecodeWith("netpbm", sandbox.Path("out/pic.pcx")).pixels, turned.pixels);
+}
+
+// Without the picture library a file that needs it fails with the reason, and nothing
+// is written.
+TEST(LoadedLibraries, AMissingFreeImageIsAReasonNotACrash) {
+    CliSandbox sandbox;
+    WriteBmp24(sandbox.Path("pic.bmp"), TestPattern(17, 5));
+    MakeFolders(sandbox.Path("out"));
+    const CommandResult run =
+        sandbox.Run({"-q", "-i", "pic.bmp", "-o", "out", "--rotation=180"}, "</dev/null",
+                    "BRELVIX_TEST_PICTURE_LIBRARY=libbrelvix-no-such-library.so.3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Error: Cannot convert pic.bmp: the FreeImage library (libfreeimage.so.3) cannot be "
+              "loaded\n");
+    EXPECT_FALSE(PathExists(sandbox.Path("out/pic.pcx")));
 }
 
 } // namespace

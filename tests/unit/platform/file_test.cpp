@@ -1,0 +1,98 @@
+#include "platform/file.h"
+#include "platform/module.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(File, ReadsAtAnOffsetAndTellsTheEndOfTheFile) {
+    TempFolder temp;
+    ASSERT_TRUE(WriteFile(temp.File("data"), "0123456789"));
+    File file;
+    ASSERT_EQ(file.OpenForReading(temp.File("data")), 0);
+    bool regular = false;
+    uint64_t size = 0;
+    ASSERT_EQ(file.Describe(regular, size), 0);
+    EXPECT_TRUE(regular);
+    EXPECT_EQ(size, 10u);
+    char part[4] = {};
+    ASSERT_EQ(file.ReadAt(part, 4, 3), 0);
+    EXPECT_EQ(std::string(part, 4), "3456");
+    // Only 2 of the 4 bytes are there.
+    EXPECT_EQ(file.ReadAt(part, 4, 8), File::kEndOfFile);
+    EXPECT_EQ(file.ReadAt(part, 1, 10), File::kEndOfFile);
+}
+
+TEST(File, OpeningAFifoNeverWaitsAndItIsNoRegularFile) {
+    TempFolder temp;
+    ASSERT_EQ(mkfifo(temp.File("fifo").c_str(), 0600), 0);
+    File file;
+    ASSERT_EQ(file.OpenForReading(temp.File("fifo")), 0);
+    bool regular = true;
+    uint64_t size = 1;
+    ASSERT_EQ(file.Describe(regular, size), 0);
+    EXPECT_FALSE(regular);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(File, CreatesOnlyNewFilesAndWritesThemWhole) {
+    TempFolder temp;
+    File missing;
+    EXPECT_EQ(missing.OpenForReading(temp.File("none")), ENOENT);
+    EXPECT_FALSE(missing.IsOpen());
+    {
+        File file;
+        ASSERT_EQ(file.CreateNew(temp.File("new"), 0600), 0);
+        const std::string data(300000, 'x');
+        EXPECT_EQ(file.Write(data.data(), data.size()), 0);
+        EXPECT_EQ(file.Close(), 0);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.Close(), 0); // closing twice is nothing
+    }
+    EXPECT_EQ(ReadFile(temp.File("new")), std::string(300000, 'x'));
+    File again;
+    EXPECT_EQ(again.CreateNew(temp.File("new"), 0600), EEXIST);
+    EXPECT_EQ(ReadFile(temp.File("new")).size(), 300000u);
+}
+
+TEST(File, AMovedHandleOwnsTheFileAlone) {
+    TempFolder temp;
+    File first;
+    ASSERT_EQ(first.CreateNew(temp.File("moved"), 0600), 0);
+    File second = std::move(first);
+    EXPECT_FALSE(first.IsOpen());
+    ASSERT_TRUE(second.IsOpen());
+    EXPECT_EQ(second.Write("ab", 2), 0);
+    EXPECT_EQ(second.Close(), 0);
+    EXPECT_EQ(ReadFile(temp.File("moved")), "ab");
+}
+
+TEST(Folders, ListFolderGivesEveryNameButTheDots) {
+    TempFolder temp;
+    ASSERT_TRUE(WriteFile(temp.File("a.zip"), "a"));
+    ASSERT_TRUE(MakeFolder(temp.File("sub")));
+    std::vector<std::string> names;
+    ASSERT_TRUE(ListFolder(temp.path, names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.zip", "sub"}));
+    EXPECT_FALSE(ListFolder(temp.File("none"), names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(CurrentFolder().ends_with("/"));
+}
+
+TEST(Modules, AMissingModuleSaysWhyAndHasNoSymbols) {
+    std::string failure;
+    EXPECT_EQ(LoadModule("libbrelvix-no-such-module.so", &failure), nullptr);
+    EXPECT_NE(failure.find("libbrelvix-no-such-module.so"), std::string::npos) << failure;
+    EXPECT_EQ(ModuleSymbol(nullptr, "main"), nullptr);
+    EXPECT_NE(ModuleFileOf(reinterpret_cast<const void*>(&LoadModule)).find("libbrelvix-core.so"),
+              std::string::npos);
+}
+
+} // namespace
