@@ -185,6 +185,12 @@ Image ApplyResize(Image image, int width, int height, Reason* why) {
 
 Image ApplyFlip(Image image) {
     if (!image) return image;
+    // FreeImage mirrors a 4-bit line of odd width with its padding nibble, which moves
+    // every pixel one place and loses one; such pictures are widened to 24 bits first.
+    if (gSettings.doImageFlipHorizontal != 0 && image.Bpp() == 4 && image.Width() % 2 != 0) {
+        image = ConvertTo24(std::move(image));
+        if (!image) return image;
+    }
     if (gSettings.doImageFlipHorizontal != 0 && !FreeImage_FlipHorizontal(image.get()))
         return Image();
     if (gSettings.doImageFlipVertical != 0 && !FreeImage_FlipVertical(image.get())) return Image();
