@@ -1,6 +1,7 @@
 #include "engine/convert.h"
 
 #include "engine/bmp_reader.h"
+#include "engine/bmp_rows.h"
 #include "engine/colour.h"
 #include "engine/drawing_library.h"
 #include "engine/naming.h"
@@ -43,12 +44,12 @@ Reason MakeOutputFolder(const std::string& target) {
 // Writes the PCX file beside its final name, unseen until it is complete, and gives it
 // that name in one step, so that an older file of the name is replaced without a moment
 // of having neither. After a failure nothing is left and an older file stays as it was.
-Reason WriteOutput(const PcxPicture& pcx, const std::string& target) {
+template <class Save> Reason WriteOutput(const std::string& target, Save&& save) {
     HiddenFile file;
     if (!file.Open(target, 0666, TemporaryOutputPath))
         return ReasonFromErrno(errno, Reason::kWriteError);
     gJob.temporaryPath = file.temporaryPath();
-    const Reason written = SavePcx(pcx, file.fd());
+    const Reason written = save(file.fd());
     if (written != Reason::kNone) return written;
     if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
     gJob.temporaryPath = file.temporaryPath();
@@ -70,7 +71,51 @@ std::string TemporaryOutputPath() {
     return FolderPart(gJob.outputPath) + UniqueStem("brelvix", "") + "." + gJob.outputFormat;
 }
 
-Reason ConvertFile() {
+namespace {
+
+// The output's size and final name, and its folder made. The output never takes the
+// place of the picture it is made from, whatever names lead to it (the same path, a hard
+// link, a symbolic link).
+Reason PrepareOutput(int width, int height) {
+    gJob.outputWidth = width;
+    gJob.outputHeight = height;
+    gJob.outputPath = FinalOutputPath();
+    gJob.temporaryPath.clear();
+    if (IsSameFile(gJob.currentInput, gJob.outputPath)) return Reason::kReplacesInput;
+    return MakeOutputFolder(gJob.outputPath);
+}
+
+// The conversion row by row; streamed is false when the file needs the whole picture.
+Reason ConvertRows(const ConvertMode& mode, bool& streamed) {
+    BmpRows rows;
+    streamed = true;
+    if (const Reason opened = rows.Open(gJob.currentInput); opened != Reason::kNone) {
+        gJob.sourceBitDepth = 0;
+        return opened;
+    }
+    streamed = rows.Accepts(JobRowSteps()) && JobWritesTwentyFourBits(rows.fileBitDepth());
+    if (!streamed) return Reason::kNone;
+    gJob.sourceBitDepth = rows.fileBitDepth();
+    if (const Reason r = PrepareOutput(rows.width(), rows.height()); r != Reason::kNone) return r;
+    if (!FitsPcx(rows.width(), rows.height())) return Reason::kPcxTooLarge;
+    return WriteOutput(gJob.outputPath,
+                       [&](int fd) { return WritePcxRows(rows, fd, mode.encodeThreads); });
+}
+
+thread_local bool tLastStreamed = false;
+
+} // namespace
+
+bool LastConversionStreamed() {
+    return tLastStreamed;
+}
+
+Reason ConvertFile(const ConvertMode& mode) {
+    tLastStreamed = false;
+    if (!mode.wholePicture && JobStepsWorkOnRows()) {
+        const Reason r = ConvertRows(mode, tLastStreamed);
+        if (tLastStreamed) return r;
+    }
     Reason why = Reason::kNone;
     // A 16-bit file loads as 24 bits; its own depth is the one the job reports.
     Image image = LoadBmp(gJob.currentInput, &why, &gJob.sourceBitDepth);
@@ -98,17 +143,8 @@ Reason ConvertFile() {
     image = ApplyBitDepth(std::move(image));
     if (!image) return Reason::kBitDepthFailed;
 
-    gJob.outputWidth = image.Width();
-    gJob.outputHeight = image.Height();
-    gJob.outputPath = FinalOutputPath();
-    gJob.temporaryPath.clear();
-    // The output never takes the place of the picture it is made from, whatever names
-    // lead to it (the same path, a hard link, a symbolic link).
-    if (IsSameFile(gJob.currentInput, gJob.outputPath)) return Reason::kReplacesInput;
-    if (const Reason folder = MakeOutputFolder(gJob.outputPath); folder != Reason::kNone)
-        return folder;
-
+    if (const Reason r = PrepareOutput(image.Width(), image.Height()); r != Reason::kNone) return r;
     PcxPicture pcx = HandOverToPcx(std::move(image), &why);
     if (!pcx) return Either(why, Reason::kOutOfMemory);
-    return WriteOutput(pcx, gJob.outputPath);
+    return WriteOutput(gJob.outputPath, [&pcx](int fd) { return SavePcx(pcx, fd); });
 }
