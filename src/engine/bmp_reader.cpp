@@ -1,7 +1,7 @@
 #include "engine/bmp_reader.h"
 
+#include "engine/bmp_file.h"
 #include "engine/picture_library.h"
-#include "platform/file.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,24 @@
 #include <cstring>
 #include <vector>
 
+using bmpfile::Alpha;
+using bmpfile::BmpFacts;
+using bmpfile::Channel;
+using bmpfile::Decoder;
+using bmpfile::Get16;
+using bmpfile::Get32;
+using bmpfile::kAlphaBitFields;
+using bmpfile::kBitFields;
+using bmpfile::kRgb;
+using bmpfile::kRle4;
+using bmpfile::kRle8;
+
 namespace {
 
 // Stored BMP lines have FreeImage's own line layout (bottom line first, padded to 4
 // bytes, blue before green before red), so they are read straight into its bitmaps.
 static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3);
 
-constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 constexpr uint64_t kFileHeader = 14;
 constexpr std::array<uint32_t, 4> kMasks555 = {0x7C00, 0x03E0, 0x001F, 0};
 constexpr std::array<uint32_t, 4> kMasks888 = {0xFF0000, 0xFF00, 0xFF, 0};
@@ -41,9 +52,6 @@ constexpr HeaderForm kHeaderForms[] = {
     {16, 64, true, 4, 0},    // OS/2 2.x, after the exact sizes above
 };
 
-// Who decodes the pixels: stored lines copied as they are, bit fields scaled to 8
-// bits a channel, or run-length codes.
-enum class Decoder { Lines, BitFields, Rle };
 constexpr int kDepths[] = {1, 4, 8, 16, 24, 32};
 constexpr uint32_t kCompressions[] = {kRgb, kRle8, kRle4, kBitFields, kAlphaBitFields};
 constexpr struct {
@@ -64,37 +72,6 @@ constexpr struct {
     {16, kAlphaBitFields, Decoder::BitFields},
     {32, kAlphaBitFields, Decoder::BitFields},
 };
-
-// What becomes of the fourth byte of 32-bit pixels.
-enum class Alpha {
-    Keep,          // not a 32-bit picture
-    OpaqueIfClear, // alpha, unless every pixel has 0 there (a plain padding byte)
-    Opaque,        // padding: no alpha mask
-};
-
-struct BmpFacts {
-    uint64_t fileSize = 0;
-    uint64_t dataOffset = 0;
-    int width = 0;
-    int height = 0;
-    bool topDown = false;
-    int bpp = 0;
-    uint32_t compression = kRgb;
-    std::array<uint32_t, 4> masks{}; // red, green, blue, alpha
-    uint64_t paletteOffset = 0;
-    int paletteEntryBytes = 4;
-    int paletteEntries = 0;
-    uint64_t stride = 0; // bytes of one stored line of uncompressed pixels
-    Decoder decoder = Decoder::Lines;
-    Alpha alpha = Alpha::Keep;
-};
-
-uint32_t Get16(const uint8_t* p) {
-    return p[0] | uint32_t{p[1]} << 8;
-}
-uint32_t Get32(const uint8_t* p) {
-    return Get16(p) | Get16(p + 2) << 16;
-}
 
 // Reads exactly size bytes at offset: kTruncated at the end of the file, the
 // system's reason on an error.
@@ -277,38 +254,6 @@ Reason ReadLines(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& 
     return Reason::kNone;
 }
 
-// One bit-field channel of n bits, scaled to 8 bits as round(v × 255 / (2^n − 1)),
-// for any n from 1 to 32 (in 64 bits, as v × 255 needs 40). Channels of up to 16
-// bits look their values up in a table.
-class Channel {
-  public:
-    explicit Channel(uint32_t mask) : mask_(mask) {
-        if (mask == 0) return;
-        shift_ = std::countr_zero(mask);
-        top_ = (uint64_t{1} << std::popcount(mask)) - 1;
-        if (top_ <= 0xFFFF) {
-            table_.resize(top_ + 1);
-            for (uint64_t v = 0; v <= top_; ++v)
-                table_[v] = Scale(v);
-        }
-    }
-    // An absent channel reads as full (an opaque alpha).
-    uint8_t Value(uint32_t pixel) const {
-        if (top_ == 0) return 0xFF;
-        const uint32_t v = (pixel & mask_) >> shift_;
-        return v < table_.size() ? table_[v] : Scale(v);
-    }
-
-  private:
-    // Rounds half up; 2^n − 1 is odd, so no value lies exactly half way.
-    uint8_t Scale(uint64_t v) const { return static_cast<uint8_t>((v * 255 + top_ / 2) / top_); }
-
-    uint32_t mask_ = 0;
-    int shift_ = 0;
-    uint64_t top_ = 0; // 2^n − 1
-    std::vector<uint8_t> table_;
-};
-
 // Bit-field pixels: 16 bits become 24 (there is no exact 16-bit form of other
 // widths, nor of 5-bit channels in 8-bit steps), 32 stay 32 with their alpha.
 Reason DecodeBitFields(const File& fd, const BmpFacts& f, Image& image) {
@@ -362,27 +307,25 @@ struct ByteSource {
 
 // RLE8 and RLE4. Pixels a run leaves out keep colour 0; runs are cut at the end of
 // their line; a stream that stops before its end mark fails.
-Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
-    if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
-    BYTE* bits = FreeImage_GetBits(image.get());
-    std::memset(bits, 0, static_cast<size_t>(FreeImage_GetPitch(image.get())) * f.height);
+Reason DecodeRleInto(const File& fd, const BmpFacts& f, uint8_t* bits, size_t pitch) {
+    std::memset(bits, 0, pitch * static_cast<size_t>(f.height));
 
     ByteSource src{fd, f.dataOffset, f.fileSize};
     const bool rle8 = f.bpp == 8;
     int x = 0, y = 0; // y counts stored lines
-    BYTE* line = nullptr;
+    uint8_t* line = nullptr;
     auto put = [&](uint32_t index) {
         if (x < f.width) {
             if (rle8)
-                line[x] = static_cast<BYTE>(index);
+                line[x] = static_cast<uint8_t>(index);
             else
-                line[x / 2] = static_cast<BYTE>(line[x / 2] | (x & 1 ? index : index << 4));
+                line[x / 2] = static_cast<uint8_t>(line[x / 2] | (x & 1 ? index : index << 4));
             ++x;
         }
     };
     uint8_t count, code, a, b;
     while (y < f.height) {
-        line = LineFor(image, f, y);
+        line = bits + pitch * static_cast<size_t>(f.topDown ? f.height - 1 - y : y);
         if (!src.Next(count) || !src.Next(code)) return src.failure;
         if (count > 0) { // a run of one colour (RLE4: two alternating colours)
             for (int i = 0; i < count; ++i)
@@ -411,6 +354,11 @@ Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& 
         }
     }
     return Reason::kNone;
+}
+
+Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
+    if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
+    return DecodeRleInto(fd, f, FreeImage_GetBits(image.get()), FreeImage_GetPitch(image.get()));
 }
 
 // A 32-bit picture whose fourth bytes are padding comes out opaque.
@@ -482,3 +430,20 @@ Image LoadBmp(const std::string& path, Reason* why, int* fileBitDepth) {
     if (fileBitDepth) *fileBitDepth = image ? depth : 0;
     return image;
 }
+
+namespace bmpfile {
+
+Reason ReadAt(const File& fd, void* buffer, size_t size, uint64_t offset) {
+    return ::ReadAt(fd, buffer, size, offset);
+}
+Reason Open(const std::string& path, File& file, BmpFacts& f) {
+    return OpenBmp(path, file, f);
+}
+Reason LoadPalette(const File& fd, const BmpFacts& f, std::vector<RGBQUAD>& palette) {
+    return ReadPalette(fd, f, palette);
+}
+Reason DecodeRleLines(const File& fd, const BmpFacts& f, uint8_t* bits, size_t pitch) {
+    return DecodeRleInto(fd, f, bits, pitch);
+}
+
+} // namespace bmpfile

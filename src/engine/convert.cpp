@@ -1,10 +1,12 @@
 #include "engine/convert.h"
 
 #include "engine/bmp_reader.h"
+#include "engine/bmp_rows.h"
 #include "engine/colour.h"
 #include "engine/drawing_library.h"
 #include "engine/naming.h"
 #include "engine/pcx_output.h"
+#include "engine/picture_library.h"
 #include "engine/transform.h"
 #include "platform/hidden_file.h"
 #include "platform/platform.h"
@@ -43,12 +45,12 @@ Reason MakeOutputFolder(const std::string& target) {
 // Writes the PCX file beside its final name, unseen until it is complete, and gives it
 // that name in one step, so that an older file of the name is replaced without a moment
 // of having neither. After a failure nothing is left and an older file stays as it was.
-Reason WriteOutput(const PcxPicture& pcx, FileValues& values) {
+template <class Save> Reason WriteOutput(FileValues& values, Save&& save) {
     HiddenFile file;
     if (!file.Open(values.outputPath, 0666, [&values] { return TemporaryOutputPath(values); }))
         return ReasonFromErrno(errno, Reason::kWriteError);
     values.temporaryPath = file.temporaryPath();
-    const Reason written = SavePcx(pcx, file.file());
+    const Reason written = save(file.file());
     if (written != Reason::kNone) return written;
     if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
     values.temporaryPath = file.temporaryPath();
@@ -70,10 +72,61 @@ std::string TemporaryOutputPath(const FileValues& file) {
     return FolderPart(file.outputPath) + UniqueStem("brelvix", "") + "." + file.outputFormat;
 }
 
-Reason ConvertFile(const ConversionSettings& settings, FileValues& file) {
-    Reason why = Reason::kNone;
+namespace {
+
+// The output's final name, and its folder made. The output never takes the place of the
+// picture it is made from, whatever names lead to it (the same path, a hard link, a
+// symbolic link).
+Reason PrepareOutput(const ConversionSettings& settings, FileValues& file) {
+    file.outputPath = FinalOutputPath(settings, file);
+    if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
+    return MakeOutputFolder(file.outputPath);
+}
+
+// The conversion row by row; streamed is false when the file needs the whole picture.
+Reason ConvertRows(const ConversionSettings& settings, FileValues& file, const ConvertMode& mode,
+                   bool& streamed) {
+    BmpRows rows;
+    streamed = true;
+    if (const Reason opened = rows.Open(file.input); opened != Reason::kNone) {
+        file.fileBitDepth = 0;
+        return opened;
+    }
+    // The colour table comes from FreeImage: without it the file cannot be converted.
+    if (settings.doImageColorCorrection != 0 && !PictureLibraryAvailable())
+        return Reason::kLibraryMissing;
+    FileValues probe = file;
+    probe.fileBitDepth = rows.fileBitDepth();
+    streamed = OutputBitDepth(probe) == 24 && rows.Accepts(RowStepsOf(settings));
+    if (!streamed) return Reason::kNone;
+    file.fileBitDepth = rows.fileBitDepth();
+    file.outputBitDepth = 24;
+    file.width = rows.width();
+    file.height = rows.height();
+    if (const Reason r = PrepareOutput(settings, file); r != Reason::kNone) return r;
+    if (!FitsPcx(rows.width(), rows.height())) return Reason::kPcxTooLarge;
+    return WriteOutput(file, [&](const File& out) {
+        return WritePcxRows(rows, out, mode.encodeThreads);
+    });
+}
+
+thread_local bool tLastStreamed = false;
+
+} // namespace
+
+bool LastConversionStreamed() {
+    return tLastStreamed;
+}
+
+Reason ConvertFile(const ConversionSettings& settings, FileValues& file, const ConvertMode& mode) {
     file.outputPath.clear();
     file.temporaryPath.clear();
+    tLastStreamed = false;
+    if (!mode.wholePicture && StepsWorkOnRows(settings)) {
+        const Reason r = ConvertRows(settings, file, mode, tLastStreamed);
+        if (tLastStreamed) return r;
+    }
+    Reason why = Reason::kNone;
     // A 16-bit file loads as 24 bits; its own depth is the one the job reports.
     Image image = LoadBmp(file.input, &why, &file.fileBitDepth);
     file.width = image.Width();
@@ -112,12 +165,12 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file) {
 
     PcxPicture pcx = HandOverToPcx(std::move(image), &why);
     if (!pcx) return Either(why, Reason::kOutOfMemory);
-    return WriteOutput(pcx, file);
+    return WriteOutput(file, [&pcx](const File& out) { return SavePcx(pcx, out); });
 }
 
-Reason ConvertFile() {
+Reason ConvertFile(const ConvertMode& mode) {
     FileValues file = JobFileValues(gJob);
-    const Reason reason = ConvertFile(gSettings, file);
+    const Reason reason = ConvertFile(gSettings, file, mode);
     StoreFileValues(file, gJob);
     return reason;
 }

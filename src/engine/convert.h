@@ -8,16 +8,27 @@
 
 #include <string>
 
+// How a conversion runs. A job whose steps all work row by row (flips, colours,
+// greyscale, threshold, 24-bit output) is streamed: rows go from the BMP file to the
+// PCX file without the whole picture in memory, to the same bytes.
+struct ConvertMode {
+    bool wholePicture = false; // never streamed (the result streaming is held to)
+    int encodeThreads = 0;     // PCX encoding threads of a streamed file; 0: one a core
+};
+
 // Converts the file into a PCX file in its output folder, with the settings given.
 // Reason::kNone when the file was written under its final name, else why not. Fills
 // what converting finds out into the file's record (its bit depth, sizes, output and
 // temporary paths) and writes no process-wide record, so that files may be converted
 // on several threads at once.
-Reason ConvertFile(const ConversionSettings& settings, FileValues& file);
+Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
+                   const ConvertMode& mode = {});
 // The worker's conversion of the job's current input: the file's record is made from
 // the job record, and what converting found out is copied back into it (for the
 // worker's debug line and the file time stamp).
-Reason ConvertFile();
+Reason ConvertFile(const ConvertMode& mode = {});
+// For tests: whether the last ConvertFile of this thread streamed its rows.
+bool LastConversionStreamed();
 
 // A fresh temporary name beside the file's output path.
 std::string TemporaryOutputPath(const FileValues& file);

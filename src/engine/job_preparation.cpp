@@ -7,10 +7,8 @@
 #include "platform/platform.h"
 #include "text/text_table.h"
 
-#include <filesystem>
 #include <iterator>
 #include <span>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -26,15 +24,6 @@ std::string Extension(const std::string& path) {
     const std::string name = FilePart(path);
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? "" : name.substr(dot + 1);
-}
-
-// The current folder with a trailing "/", or "" when it cannot be read.
-std::string CurrentFolder() {
-    std::error_code error;
-    std::string folder = std::filesystem::current_path(error).string();
-    if (error || folder.empty()) return "";
-    if (folder.back() != '/') folder += '/';
-    return folder;
 }
 
 bool Contains(std::span<const std::string> list, const std::string& entry) {

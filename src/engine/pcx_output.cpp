@@ -33,88 +33,66 @@ void HoldWriteForTests() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// The file the encoder writes to: output is gathered in a large buffer and the first
-// failed write is remembered with its error number. The file belongs to the caller.
-class PcxFile {
-  public:
-    static constexpr size_t kBufferSize = size_t{1} << 20;
-
-    explicit PcxFile(const File& file) : file_(file) {
-        if (!file_.IsOpen()) return;
-        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
-        limit_ = gWriteLimit.load();
-        SetEnd();
-    }
-
-    bool Put(const unsigned char* data, size_t size) {
-        while (size > 0) {
-            if (error_ != 0 || !file_.IsOpen()) return false;
-            if (used_ == end_) {
-                if (used_ < kBufferSize) { // the write limit is reached, as on a full disk
-                    Fail(ENOSPC);
-                    return false;
-                }
-                if (!Flush()) return false;
-                continue;
-            }
-            const size_t part = size < end_ - used_ ? size : end_ - used_;
-            std::copy(data, data + part, buffer_.get() + used_);
-            used_ += part;
-            data += part;
-            size -= part;
-        }
-        return true;
-    }
-
-    // Writes what is buffered; false when any write failed.
-    bool Finish() {
-        if (file_.IsOpen()) Flush();
-        return error_ == 0;
-    }
-
-    // The error number of the first failure; 0 when none.
-    int error() const { return error_; }
-
-  private:
-    void Fail(int error) {
-        if (error_ == 0) error_ = error != 0 ? error : EIO;
-        end_ = 0;
-    }
-
-    // Where the buffer must be flushed, or the write limit is reached.
-    void SetEnd() {
-        end_ = error_ != 0 ? 0 : kBufferSize;
-        if (error_ == 0 && limit_ >= 0) {
-            const int64_t left = limit_ - accepted_ - static_cast<int64_t>(used_);
-            if (left < static_cast<int64_t>(end_ - used_))
-                end_ = used_ + static_cast<size_t>(left > 0 ? left : 0);
-        }
-    }
-
-    bool Flush() {
-        if (error_ == 0 && used_ > 0)
-            if (int error = file_.Write(buffer_.get(), used_); error != 0) Fail(error);
-        accepted_ += static_cast<int64_t>(used_);
-        used_ = 0;
-        SetEnd();
-        if (error_ == 0 && accepted_ > 0 && !held_) {
-            held_ = true;
-            HoldWriteForTests();
-        }
-        return error_ == 0;
-    }
-
-    const File& file_;
-    std::unique_ptr<unsigned char[]> buffer_;
-    size_t used_ = 0;
-    size_t end_ = 0;
-    int64_t accepted_ = 0; // bytes flushed so far, for the write limit
-    int64_t limit_ = -1;
-    int error_ = 0;
-    bool held_ = false;
-};
-
 } // namespace
+
+PcxFile::PcxFile(const File& file) : file_(file) {
+    if (!file_.IsOpen()) return;
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    limit_ = gWriteLimit.load();
+    SetEnd();
+}
+
+bool PcxFile::Put(const unsigned char* data, size_t size) {
+    while (size > 0) {
+        if (error_ != 0 || !file_.IsOpen()) return false;
+        if (used_ == end_) {
+            if (used_ < kBufferSize) { // the write limit is reached, as on a full disk
+                Fail(ENOSPC);
+                return false;
+            }
+            if (!Flush()) return false;
+            continue;
+        }
+        const size_t part = size < end_ - used_ ? size : end_ - used_;
+        std::copy(data, data + part, buffer_.get() + used_);
+        used_ += part;
+        data += part;
+        size -= part;
+    }
+    return true;
+}
+
+bool PcxFile::Finish() {
+    if (file_.IsOpen()) Flush();
+    return error_ == 0;
+}
+
+void PcxFile::Fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+    end_ = 0;
+}
+
+void PcxFile::SetEnd() {
+    end_ = error_ != 0 ? 0 : kBufferSize;
+    if (error_ == 0 && limit_ >= 0) {
+        const int64_t left = limit_ - accepted_ - static_cast<int64_t>(used_);
+        if (left < static_cast<int64_t>(end_ - used_))
+            end_ = used_ + static_cast<size_t>(left > 0 ? left : 0);
+    }
+}
+
+bool PcxFile::Flush() {
+    if (error_ == 0 && used_ > 0)
+        if (int error = file_.Write(buffer_.get(), used_); error != 0) Fail(error);
+    accepted_ += static_cast<int64_t>(used_);
+    used_ = 0;
+    SetEnd();
+    if (error_ == 0 && accepted_ > 0 && !held_) {
+        held_ = true;
+        HoldWriteForTests();
+    }
+    return error_ == 0;
+}
 
 Reason SavePcx(const PcxPicture& pcx, const File& out) {
     if (!pcx || !out.IsOpen()) return Reason::kWriteError;

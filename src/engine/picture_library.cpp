@@ -12,6 +12,7 @@
 // clang-format off
 #define BRELVIX_FREEIMAGE_FUNCTIONS(X) \
     X(BOOL, FreeImage_AdjustColors, (FIBITMAP *dib, double brightness, double contrast, double gamma, BOOL invert), (dib, brightness, contrast, gamma, invert), FALSE) \
+    X(int, FreeImage_GetAdjustColorsLookupTable, (BYTE *LUT, double brightness, double contrast, double gamma, BOOL invert), (LUT, brightness, contrast, gamma, invert), 0) \
     X(FIBITMAP*, FreeImage_Allocate, (int width, int height, int bpp, unsigned red_mask, unsigned green_mask, unsigned blue_mask), (width, height, bpp, red_mask, green_mask, blue_mask), nullptr) \
     X(FIBITMAP*, FreeImage_ColorQuantizeEx, (FIBITMAP *dib, FREE_IMAGE_QUANTIZE quantize, int PaletteSize, int ReserveSize, RGBQUAD *ReservePalette), (dib, quantize, PaletteSize, ReserveSize, ReservePalette), nullptr) \
     X(FIBITMAP*, FreeImage_Composite, (FIBITMAP *fg, BOOL useFileBkg, RGBQUAD *appBkColor, FIBITMAP *bg), (fg, useFileBkg, appBkColor, bg), nullptr) \

@@ -184,6 +184,12 @@ Image ApplyResize(Image image, const ConversionSettings& settings, int width, in
 
 Image ApplyFlip(Image image, const ConversionSettings& settings) {
     if (!image) return image;
+    // FreeImage mirrors a 4-bit line of odd width with its padding nibble, which moves
+    // every pixel one place and loses one; such pictures are widened to 24 bits first.
+    if (settings.doImageFlipHorizontal != 0 && image.Bpp() == 4 && image.Width() % 2 != 0) {
+        image = ConvertTo24(std::move(image));
+        if (!image) return image;
+    }
     if (settings.doImageFlipHorizontal != 0 && !FreeImage_FlipHorizontal(image.get()))
         return Image();
     if (settings.doImageFlipVertical != 0 && !FreeImage_FlipVertical(image.get())) return Image();

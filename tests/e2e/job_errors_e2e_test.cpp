@@ -29,7 +29,7 @@ struct BadRequest {
 
 TEST(JobErrors, BothFrontEndsGiveTheSameErrorForABadRequest) {
     CliSandbox sandbox;
-    WriteBmp24(sandbox.Path("pic.bmp"), TestPattern(6, 4));
+    WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(6, 4));
     WriteFile(sandbox.Path("empty.bmp"), "");
     WriteFile(sandbox.Path("notes.png"), "no picture at all");
     MakeFolders(sandbox.Path("out"));
@@ -126,7 +126,7 @@ TEST(JobErrors, BothFrontEndsGiveTheSameErrorForABadRequest) {
 // The debug listing stops where the check that fails is made.
 TEST(JobErrors, DebugListingEndsAtTheFailedCheck) {
     CliSandbox sandbox;
-    WriteBmp24(sandbox.Path("pic.bmp"), TestPattern(6, 4));
+    WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(6, 4));
     MakeFolders(sandbox.Path("out"));
     CommandResult r = sandbox.Run({"-i", "pic.bmp", "-o", "out", "-d", "-q", "--width=100",
                                    "--height=0", "--brightness=500"});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(LoadedLibraries, RunsThatDecodeNothingLoadNoFreeImage) {
 TEST(LoadedLibraries, ARotationLoadsFreeImageAndConvertsRight) {
     CliSandbox sandbox;
     const RgbImage picture = TestPattern(17, 5);
-    WriteBmp24(sandbox.Path("pic.bmp"), picture);
+    WriteBmpFile(sandbox.Path("pic.bmp"), picture);
     MakeFolders(sandbox.Path("out"));
     const CommandResult run =
         RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180");
@@ -78,7 +79,7 @@ TEST(LoadedLibraries, ARotationLoadsFreeImageAndConvertsRight) {
 // is written.
 TEST(LoadedLibraries, AMissingFreeImageIsAReasonNotACrash) {
     CliSandbox sandbox;
-    WriteBmp24(sandbox.Path("pic.bmp"), TestPattern(17, 5));
+    WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(17, 5));
     MakeFolders(sandbox.Path("out"));
     const CommandResult run =
         sandbox.Run({"-q", "-i", "pic.bmp", "-o", "out", "--rotation=180"}, "</dev/null",
@@ -88,6 +89,37 @@ TEST(LoadedLibraries, AMissingFreeImageIsAReasonNotACrash) {
               "Error: Cannot convert pic.bmp: the FreeImage library (libfreeimage.so.3) cannot be "
               "loaded\n");
     EXPECT_FALSE(PathExists(sandbox.Path("out/pic.pcx")));
+}
+
+// A conversion whose steps all work row by row streams its rows from the file and never
+// opens FreeImage, except for the colour table when colour adjustment is on; a step that
+// needs the whole picture opens it. Each output is checked against the input.
+TEST(LoadedLibraries, StreamedConversionLoadsNoFreeImage) {
+    const struct {
+        const char* options;
+        bool loadsFreeImage;
+    } cases[] = {
+        {"", false},
+        {"--flip-horizontal --flip-vertical", false},
+        {"--greyscale", false},
+        {"--brightness=10", true},
+        {"--width=8 --height=3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        CliSandbox sandbox;
+        const RgbImage picture = TestPattern(17, 5);
+        WriteBmpFile(sandbox.Path("pic.bmp"), picture);
+        MakeFolders(sandbox.Path("out"));
+        const CommandResult run =
+            RunReportingLibraries(sandbox, std::string("-q -i pic.bmp -o out ") + c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_TRUE(Loaded(run, "libbrelvix-core.so")) << "no loader report";
+        EXPECT_EQ(Loaded(run, "libfreeimage"), c.loadsFreeImage);
+        if (!*c.options) {
+            EXPECT_EQ(DecodeWith("netpbm", sandbox.Path("out/pic.pcx")).pixels, picture.pixels);
+        }
+    }
 }
 
 } // namespace

@@ -15,13 +15,13 @@
 namespace {
 
 // Runs with another current folder and returns to the old one.
-struct CurrentFolder {
-    explicit CurrentFolder(const std::string& path) {
+struct InCurrentFolder {
+    explicit InCurrentFolder(const std::string& path) {
         std::error_code ec;
         saved = std::filesystem::current_path(ec);
         std::filesystem::current_path(path, ec);
     }
-    ~CurrentFolder() {
+    ~InCurrentFolder() {
         std::error_code ec;
         std::filesystem::current_path(saved, ec);
     }
@@ -56,7 +56,7 @@ void Open(std::vector<std::string> args) {
 
 TEST_F(WindowFileTest, ManualOpensTheHelpDocumentOfTheCurrentFolderFirst) {
     const std::string here = folders.files.path;
-    CurrentFolder cd(here);
+    InCurrentFolder cd(here);
     // Nothing here, and nothing beside this test program: the bare name.
     EXPECT_EQ(HelpDocument(), "brelvix.chm");
     MakeFolders(here + "manual");
@@ -84,7 +84,7 @@ TEST_F(WindowFileTest, APictureAsTheOnlyArgumentIsTheInputFile) {
 TEST_F(WindowFileTest, APictureNamedFromTheCurrentFolderGetsItsFullPath) {
     const std::string picture = folders.files.File("beach.bmp");
     WriteSampleBmp(picture, 8, 6);
-    CurrentFolder cd(folders.files.path);
+    InCurrentFolder cd(folders.files.path);
     Open({"beach.bmp"});
     EXPECT_EQ(InputFieldText(), picture);
     EXPECT_EQ(OutFolderListText(), folders.files.path);

@@ -1,6 +1,7 @@
 #include "bmp_cases.h"
 #include "bmp_writer.h"
 #include "engine/bmp_reader.h"
+#include "engine/convert.h"
 #include "test_support.h"
 
 #include <FreeImage.h>
@@ -257,6 +258,12 @@ TEST_P(BmpBadFiles, GiveAnEmptyImageAndTheirReason) {
     EXPECT_FALSE(image) << GetParam().name << ": " << image.Width() << "x" << image.Height();
     EXPECT_EQ(ReasonKey(why), ReasonKey(GetParam().reason));
     EXPECT_EQ(fileBpp, 0);
+    // A conversion refuses it for the same reason, streamed or from the whole picture.
+    for (const ConvertMode& mode : {ConvertMode{.wholePicture = true}, ConvertMode{}}) {
+        PrepareJob(temp, path);
+        EXPECT_EQ(ReasonKey(ConvertFile(mode)), ReasonKey(GetParam().reason))
+            << (mode.wholePicture ? "whole picture" : "streamed");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BmpBadFiles, ::testing::ValuesIn(kBadFiles),

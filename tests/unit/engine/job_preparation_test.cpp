@@ -1,4 +1,4 @@
-#include "bmp24_writer.h"
+#include "bmp_writer.h"
 #include "engine/job_preparation.h"
 #include "draw/watermark.h"
 #include "engine_fixture.h"
@@ -21,7 +21,7 @@ class PrepareJobTest : public ::testing::Test {
         BuildTextTable();
         gJob.commandLineJob = 1;
         picture = temp.File("pic.bmp");
-        WriteBmp24(picture, TestPattern(4, 3));
+        WriteBmpFile(picture, TestPattern(4, 3));
         WriteFile(temp.File("empty.bmp"), "");
         WriteFile(temp.File("notes.png"), "not a picture");
         fs::create_directories(temp.File("out"));

@@ -2,6 +2,8 @@
 #include "engine_fixture.h"
 #include "settings/settings.h"
 
+#include <algorithm>
+
 namespace {
 
 class Transform : public ::testing::Test {
@@ -206,6 +208,34 @@ TEST_F(Transform, Flips) {
         EXPECT_EQ(image.get(), before);
         EXPECT_EQ(PixelAt(image, 0, 0), c.topLeft) << int(c.horizontal) << int(c.vertical);
         EXPECT_EQ(image.Bpp(), 24);
+    }
+}
+
+// A 4-bit picture of odd width mirrors pixel for pixel, none moved or lost.
+TEST_F(Transform, FlipsFourBitPicturesOfOddWidth) {
+    for (int width : {1, 7, 13}) {
+        Image image(FreeImage_Allocate(width, 2, 4));
+        RGBQUAD* palette = FreeImage_GetPalette(image.get());
+        for (int i = 0; i < 16; ++i) {
+            palette[i].rgbRed = static_cast<BYTE>(i * 16);
+            palette[i].rgbGreen = static_cast<BYTE>(255 - i * 8);
+            palette[i].rgbBlue = static_cast<BYTE>(i * 5);
+        }
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x) {
+                BYTE index = static_cast<BYTE>((x + y * 3) % 15 + 1);
+                FreeImage_SetPixelIndex(image.get(), x, y, &index);
+            }
+        const RgbImage before = ToRgb(image);
+        gSettings.doImageFlipHorizontal = 1;
+        image = ApplyFlip(std::move(image), gSettings);
+        ASSERT_TRUE(image);
+        const RgbImage after = ToRgb(image);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_TRUE(
+                    std::equal(after.At(x, y), after.At(x, y) + 3, before.At(width - 1 - x, y)))
+                    << width << " wide, pixel " << x << ", " << y;
     }
 }
 
