@@ -110,7 +110,7 @@ bool RunCommandLineJob(bool quiet) {
     if (!gJob.outputFolder.starts_with("/")) {
         std::string relative = gJob.outputFolder;
         if (relative.starts_with("./")) relative.erase(0, 2);
-        gJob.outputFolder = CurrentFolder() + relative;
+        gJob.outputFolder = WorkingFolder() + relative;
     }
     if (gJob.outputFolder.empty() || gJob.outputFolder.back() != '/') gJob.outputFolder += '/';
     if (!IsFolder(gJob.outputFolder)) return fail("Error: Invalid output folder");
