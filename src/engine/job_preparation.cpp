@@ -122,7 +122,7 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
     if (commandLine && !job.outputFolder.starts_with("/")) {
         std::string relative = job.outputFolder;
         if (relative.starts_with("./")) relative.erase(0, 2);
-        job.outputFolder = CurrentFolder() + relative;
+        job.outputFolder = WorkingFolder() + relative;
     }
     if (job.outputFolder.empty() || job.outputFolder.back() != '/') job.outputFolder += '/';
     if (fails(JobError::kInvalidOutputFolder, [&] { return !IsFolder(job.outputFolder); }))

@@ -191,7 +191,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     return true;
 }
 
-std::string CurrentFolder() {
+std::string WorkingFolder() {
     char buffer[4096];
     if (!getcwd(buffer, sizeof buffer)) return "";
     std::string folder = buffer;

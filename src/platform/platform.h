@@ -51,7 +51,7 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& 
 // The names in a folder, without "." and ".."; false when it cannot be listed.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 // The current folder, with a trailing "/"; "" when it cannot be told.
-std::string CurrentFolder();
+std::string WorkingFolder();
 // The permission bits a new file gets under the umask (0666 less the umask).
 unsigned NewFileMode();
 

@@ -83,7 +83,7 @@ TEST(Folders, ListFolderGivesEveryNameButTheDots) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.zip", "sub"}));
     EXPECT_FALSE(ListFolder(temp.File("none"), names));
     EXPECT_TRUE(names.empty());
-    EXPECT_TRUE(CurrentFolder().ends_with("/"));
+    EXPECT_TRUE(WorkingFolder().ends_with("/"));
 }
 
 TEST(Modules, AMissingModuleSaysWhyAndHasNoSymbols) {
