@@ -217,8 +217,16 @@ RunValues ParseOptions(const Arguments& args) {
                 if (option->what != RunOption::Conversion) JoinQuoted(args, position, value);
                 value = StripQuotes(value);
                 if (option->what == RunOption::Input) {
-                    gJob.inputArgument = value;
+                    if (gJob.inputArguments.empty()) gJob.inputArgument = value;
+                    gJob.inputArguments.push_back(value);
                     gJob.commandLineJob = 1;
+                    // The words after the value up to the next option are further
+                    // inputs when they name files, as a shell's pattern gives them.
+                    while (position + 1 < count && OptionName(args, position + 1).empty()) {
+                        ++position;
+                        const std::string word = StripQuotes(OptionValue(args, position));
+                        if (IsFile(word)) gJob.inputArguments.push_back(word);
+                    }
                 } else if (option->what == RunOption::Output) {
                     gJob.outputFolder = value;
                 } else {

@@ -11,7 +11,6 @@
 #include "text/text_table.h"
 
 #include <cstdio>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -64,21 +63,6 @@ bool Contains(std::span<const std::string> list, const std::string& entry) {
     return false;
 }
 
-void* WorkerThread(void*) {
-    RunBatchJob();
-    return nullptr;
-}
-
-// Runs the worker on its own thread and waits for it; on the calling thread when no
-// thread can be started.
-void RunWorkerAndWait() {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, WorkerThread, nullptr) == 0)
-        pthread_join(thread, nullptr);
-    else
-        RunBatchJob();
-}
-
 } // namespace
 
 bool RunCommandLineJob(bool quiet) {
@@ -99,20 +83,20 @@ bool RunCommandLineJob(bool quiet) {
     } fontRelease;
 
     status(GetText("General", "Preparing"));
-    show("Input: " + gJob.inputArgument);
+    for (const std::string& input : gJob.inputArguments)
+        show("Input: " + input);
 
-    // The input file.
-    if (Extension(gJob.inputArgument).empty()) {
-        gJob.inputArgument.clear();
-        return fail("Error: Invalid input file");
-    }
-    gJob.currentInput = gJob.inputArgument;
+    // The inputs: each a file with an extension, a list file or a folder.
+    for (const std::string& input : gJob.inputArguments)
+        if (!IsFolder(input) && (Extension(input).empty() || FileSize(input) < 1))
+            return fail("Error: Invalid input file");
+    const std::string firstInput = gJob.inputArgument;
     gJob.inputArgument.clear();
-    if (FileSize(gJob.currentInput) < 1) return fail("Error: Invalid input file");
 
-    // The output folder: the input's own folder by default; a relative folder is
-    // taken from the current folder.
-    if (gJob.outputFolder.empty()) gJob.outputFolder = FolderPart(gJob.currentInput);
+    // The output folder: the first input's own folder (a folder input is its own) by
+    // default; a relative folder is taken from the current folder.
+    if (gJob.outputFolder.empty())
+        gJob.outputFolder = IsFolder(firstInput) ? firstInput : FolderPart(firstInput);
     show("Output: " + gJob.outputFolder);
     if (gJob.outputFolder.starts_with("..")) return fail("Error: Incorrect output folder");
     if (!gJob.outputFolder.starts_with("/")) {
@@ -245,9 +229,10 @@ bool RunCommandLineJob(bool quiet) {
     gJob.keepBitDepth = gJob.outputBitDepth == 0 ? 1 : 0;
 
     status(GetText("General", "Importing"));
-    int added = 0;
-    const std::string extension = AsciiLower(Extension(gJob.currentInput));
-    if (extension != "txt" && extension != "lst") added = AddInputFile(gJob.currentInput) ? 1 : 0;
+    gJob.fileMap.clear();
+    for (const std::string& input : gJob.inputArguments)
+        AddInputs(input);
+    const int added = static_cast<int>(gJob.fileMap.size());
     status(FillTemplate(GetText("Msg", "Import complete"), std::to_string(added)));
     if (added == 0) {
         PrintLine(GetText("Msg", "Conversion is not complete"));
@@ -258,7 +243,10 @@ bool RunCommandLineJob(bool quiet) {
     status(GetText("General", "Converting"));
     ResetJobProgress();
     SetJobLineSink(debug ? JobLineSink(PrintLine) : JobLineSink());
-    RunWorkerAndWait();
+    {
+        BatchWorker worker;
+        worker.Start();
+    }
     SetJobLineSink({});
     int converted = 0;
     std::vector<FileFailure> failures;

@@ -70,7 +70,7 @@ std::string TemporaryOutputPath() {
     return FolderPart(gJob.outputPath) + UniqueStem("brelvix", "") + "." + gJob.outputFormat;
 }
 
-Reason ConvertFile() {
+Reason ConvertFile(const OutputNameCheck& checkName) {
     Reason why = Reason::kNone;
     // A 16-bit file loads as 24 bits; its own depth is the one the job reports.
     Image image = LoadBmp(gJob.currentInput, &why, &gJob.sourceBitDepth);
@@ -102,6 +102,8 @@ Reason ConvertFile() {
     gJob.outputHeight = image.Height();
     gJob.outputPath = FinalOutputPath();
     gJob.temporaryPath.clear();
+    if (checkName)
+        if (const Reason taken = checkName(gJob.outputPath); taken != Reason::kNone) return taken;
     // The output never takes the place of the picture it is made from, whatever names
     // lead to it (the same path, a hard link, a symbolic link).
     if (IsSameFile(gJob.currentInput, gJob.outputPath)) return Reason::kReplacesInput;

@@ -6,9 +6,15 @@
 
 #include <string>
 
+#include <functional>
+
+// Asked once a file's output name is known, before anything is written; a reason
+// other than kNone ends the file's conversion with it.
+using OutputNameCheck = std::function<Reason(const std::string& outputPath)>;
+
 // Converts the job's current input into a PCX file in the job's output folder.
 // Reason::kNone when the file was written under its final name, else why not.
-Reason ConvertFile();
+Reason ConvertFile(const OutputNameCheck& checkName = {});
 
 std::string TemporaryOutputPath();
 std::string UniqueStem(const std::string& prefix, const std::string& suffix);

@@ -325,6 +325,8 @@ struct CliOption {
       nullptr, CliOption{})                                                                        \
     X("Advanced", "Keep Subfolders", keepSubfolders, Bool8, (OptionDefault{1}), 0, "", nullptr,   \
       (CliOption{"--no-subfolders", CliKind::Switch, nullptr, 0}))                                 \
+    X("Advanced", "Threads", threads, Int32, (OptionDefault{0}), 0, "", nullptr,                  \
+      (CliOption{"--threads", CliKind::Int}))                                                      \
     X("File", "Recent Out Folders", recentOutFolders, String, (OptionDefault{0, ""}),             \
       kKeepTrailingSpaces, "", nullptr, CliOption{})                                               \
     X("File", "Recent Files", recentFiles, String, (OptionDefault{0, ""}), kKeepTrailingSpaces,   \

@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -123,10 +122,13 @@ std::vector<std::string> WrapText(const std::string& text, int width,
 
 void StartConversion() {
     // A file URI typed or pasted into the field names the file it points to.
-    gJob.currentInput = PathFromFileUri(TrimSpaces(InputFieldText()));
-    gJob.fileMap.clear();
-    if (FileSize(gJob.currentInput) != 0 && HasAcceptedExtension(gJob.currentInput))
-        gJob.fileMap[gJob.currentInput] = FileEntry{};
+    // The field that still shows the first of several files keeps them all in the job.
+    if (JobFileList().empty()) {
+        gJob.currentInput = PathFromFileUri(TrimSpaces(InputFieldText()));
+        gJob.fileMap.clear();
+        if (FileSize(gJob.currentInput) != 0 && HasAcceptedExtension(gJob.currentInput))
+            gJob.fileMap[gJob.currentInput] = FileEntry{};
+    }
     gJob.outputFolder = TrimSpaces(OutFolderListText());
     gJob.outputFormat = SelectedOutputFormat();
     SetStatusText(GetText("General", "Preparing"));
@@ -209,11 +211,8 @@ void ShowConvertProgress() {
     const int budget = 280 / cw;
 
     ResetJobProgress();
-    std::atomic<bool> finished{false};
-    std::thread worker([&finished] {
-        RunBatchJob();
-        finished = true;
-    });
+    BatchWorker worker;
+    worker.Start();
     bool workerRemembered = true;
     bool cancelled = false;
     int last = 0;
@@ -236,7 +235,7 @@ void ShowConvertProgress() {
             }
         }
         if (!workerRemembered) return;
-        if (!finished) {
+        if (!worker.Finished()) {
             int i;
             std::string f;
             {
@@ -253,7 +252,7 @@ void ShowConvertProgress() {
             }
             return;
         }
-        worker.join();
+        worker.Join();
         workerRemembered = false;
         timer.Stop();
         int c;
@@ -313,7 +312,7 @@ void ShowConvertProgress() {
             return;
         }
         if (e.CanVeto()) e.Veto();
-        if (finished) return; // the next poll reports the outcome
+        if (worker.Finished()) return; // the next poll reports the outcome
         HoldWorker(true);
         const bool answer = ConfirmBreakConversion();
         HoldWorker(false);
@@ -327,7 +326,7 @@ void ShowConvertProgress() {
     if (owner) owner->Disable();
     dialog.ShowModal();
     timer.Stop();
-    if (worker.joinable()) worker.join();
+    worker.Join();
     if (owner) {
         owner->Enable();
         owner->SetFocus();

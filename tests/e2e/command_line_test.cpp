@@ -28,6 +28,7 @@ struct Fixture : CliSandbox {
         WriteBmp24(Path("pic.bmp"), TestPattern(kPicWidth, kPicHeight));
         WriteFile(Path("empty.bmp"), "");
         WriteFile(Path("list.txt"), "pic.bmp\n");
+        WriteFile(Path("nothing.lst"), "# no pictures today\n\nnotes.png\n");
         WriteFile(Path("notes.png"), Bmp24Bytes(TestPattern(4, 4)));
         WriteFile(Path("broken.bmp"), "BM this is no picture at all");
         MakeFolders(Path("out"));
@@ -234,7 +235,6 @@ TEST(CommandLine, ValidationMessagesInOrder) {
         {{"-i", "picture"}, "Invalid input file"},
         {{"-i", "missing.bmp"}, "Invalid input file"},
         {{"-i", "empty.bmp"}, "Invalid input file"},
-        {{"-i", "dir.bmp"}, "Invalid input file"},
         {{"-o", "../out"}, "Incorrect output folder"},
         {{"-o", "..out"}, "Incorrect output folder"},
         {{"-o", "nowhere"}, "Invalid output folder"},
@@ -316,7 +316,14 @@ TEST(CommandLine, NothingToConvert) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"-i", "list.txt"},
+        {{"-i", "nothing.lst"},
+         Banner() +
+             "Preparing...\nImporting...\n"
+             "Import complete, new files added: 0\n" +
+             kNothingToImport,
+         ""},
+        // A folder adds the pictures in it, and this one holds none.
+        {{"-i", "dir.bmp"},
          Banner() +
              "Preparing...\nImporting...\n"
              "Import complete, new files added: 0\n" +
@@ -328,7 +335,7 @@ TEST(CommandLine, NothingToConvert) {
              "Import complete, new files added: 0\n" +
              kNothingToImport,
          ""},
-        {{"-i", "list.txt", "-q"}, kNothingToImport, ""},
+        {{"-i", "nothing.lst", "-q"}, kNothingToImport, ""},
         {{"-i", "broken.bmp"},
          Banner() + "Preparing...\nImporting...\n"
                     "Import complete, new files added: 1\n"
@@ -422,11 +429,11 @@ TEST(CommandLine, NamesIgnoreCaseValuesKeepTheirs) {
 
 TEST(CommandLine, DebugListingOfEveryOption) {
     Fixture sandbox;
-    // A list file passes every check and then adds nothing, so the whole listing is
-    // printed without a conversion.
+    // A list file that names no picture passes every check and then adds nothing, so
+    // the whole listing is printed without a conversion.
     CommandResult r = sandbox.Run({
         "-i",
-        "list.txt",
+        "nothing.lst",
         "-o",
         "out",
         "-d",
@@ -489,7 +496,7 @@ TEST(CommandLine, DebugListingOfEveryOption) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, Banner() +
                          "Preparing...\n"
-                         "Input: list.txt\n"
+                         "Input: nothing.lst\n"
                          "Output: out\n"
                          "Conversion: pcx\n"
                          "PCX BPP: 24\n"

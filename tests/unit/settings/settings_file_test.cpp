@@ -235,6 +235,7 @@ TEST_F(SettingsFile, WritesTheDefaultsExactly) {
                                             "Out Folders History = 1",
                                             "Out Folders Number = 5",
                                             "Keep Subfolders = 1",
+                                            "Threads = 0",
                                             "; ",
                                             "[File]",
                                             "Recent Out Folders = ",
