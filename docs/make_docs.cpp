@@ -498,14 +498,14 @@ std::vector<TokenEntry> CollectTokens() {
     for (const TokenText& t : kTokenTexts)
         texts.emplace(t.token, &t);
     // The values the tokens have for a sample file.
-    ResetJob();
-    gJob.currentInput = kSampleInput;
-    gJob.outputFormat = ActiveOutputFormats().front();
-    gJob.outputBitDepth = 24;
-    gJob.outputWidth = 800;
-    gJob.outputHeight = 600;
-    gJob.randomNumber = 4711;
-    gJob.counter = 1;
+    FileValues sample;
+    sample.input = kSampleInput;
+    sample.outputFormat = ActiveOutputFormats().front();
+    sample.outputBitDepth = 24;
+    sample.width = 800;
+    sample.height = 600;
+    sample.randomNumber = 4711;
+    sample.counter = 1;
     std::vector<TokenEntry> tokens;
     std::set<std::string> used;
     for (std::string_view token : MaskTokens()) {
@@ -517,7 +517,7 @@ std::vector<TokenEntry> CollectTokens() {
         used.insert(found->first);
         const TokenText& t = *found->second;
         tokens.push_back({std::string(token), t.text,
-                          t.example ? t.example : ReplaceMaskToken(std::string(token), token)});
+                          t.example ? t.example : ReplaceMaskToken(std::string(token), token, sample)});
     }
     for (const TokenText& t : kTokenTexts)
         if (!used.count(t.token)) Fail(std::string("a text for an unknown token: ") + t.token);

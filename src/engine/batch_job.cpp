@@ -3,6 +3,7 @@
 #include "engine/batch_job.h"
 
 #include "engine/convert.h"
+#include "engine/file_values.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -31,10 +32,6 @@ InputFileHook gInputFileHook;
 // temporary name that the signal handlers must be able to find.
 constexpr int kMostWorkerThreads = 32;
 
-// While the conversion steps read the file being converted from the job record, one
-// thread converts at a time.
-constexpr bool kStepsShareTheJobRecord = true;
-
 void PassGate() {
     std::unique_lock<std::mutex> lock(gGateLock);
     gGateOpened.wait(lock, [] { return !gGateHeld; });
@@ -51,7 +48,7 @@ struct PlannedFile {
 // What a file's conversion leaves.
 struct FileOutcome {
     Reason reason = Reason::kNone;
-    std::string outputPath;
+    FileValues values;
 };
 
 void ApplyFileTimestamp(const std::string& input, const std::string& output) {
@@ -74,8 +71,8 @@ void ApplyFileTimestamp(const std::string& input, const std::string& output) {
 // in order, once the file and all before it are done.
 class SharedRun {
   public:
-    SharedRun(std::vector<PlannedFile> files, bool listing)
-        : files_(std::move(files)), named_(files_.size(), false),
+    SharedRun(std::vector<PlannedFile> files, FileValues job, bool listing)
+        : files_(std::move(files)), job_(std::move(job)), named_(files_.size(), false),
           outcomes_(files_.size()), finished_(files_.size(), false), listing_(listing) {}
 
     // The next file to convert, or false when none is left or the job was stopped.
@@ -91,6 +88,8 @@ class SharedRun {
     }
 
     const PlannedFile& File(size_t index) const { return files_[index]; }
+    // The values every file of the job starts from.
+    const FileValues& Job() const { return job_; }
 
     // Claims the output name of a file once every earlier file has had its turn.
     Reason ClaimName(size_t index, const std::string& path) {
@@ -115,7 +114,7 @@ class SharedRun {
                 const FileOutcome& done = outcomes_[nextListed_];
                 if (listing_) {
                     lines.push_back("Processing: " + files_[nextListed_].input);
-                    lines.push_back("Saving As: " + done.outputPath);
+                    lines.push_back("Saving As: " + done.values.outputPath);
                     lines.push_back(done.reason == Reason::kNone ? "OK" : "Not OK");
                 }
                 ++nextListed_;
@@ -141,6 +140,7 @@ class SharedRun {
     }
 
     std::vector<PlannedFile> files_;
+    const FileValues job_;
     std::mutex lock_;
     std::condition_variable turnChanged_;
     size_t next_ = 0;
@@ -154,19 +154,20 @@ class SharedRun {
     std::mutex sinkLock_; // one file's lines stay together
 };
 
-// Converts one file of the job through the steps, which read it from the job record.
+// Converts one file of the job from a record of its own.
 FileOutcome ConvertPlannedFile(SharedRun& run, size_t index) {
     const PlannedFile& file = run.File(index);
-    gJob.currentInput = file.input;
-    gJob.currentSubFolder = file.subFolder;
-    gJob.counter = file.counter;
-    gJob.randomNumber = file.randomNumber;
-    gJob.outputPath.clear();
     FileOutcome outcome;
+    outcome.values = run.Job();
+    outcome.values.input = file.input;
+    outcome.values.subFolder = file.subFolder;
+    outcome.values.counter = file.counter;
+    outcome.values.randomNumber = file.randomNumber;
     outcome.reason = ConvertFile(
+        gSettings, outcome.values,
         [&run, index](const std::string& path) { return run.ClaimName(index, path); });
-    outcome.outputPath = gJob.outputPath;
-    if (outcome.reason == Reason::kNone) ApplyFileTimestamp(file.input, outcome.outputPath);
+    if (outcome.reason == Reason::kNone)
+        ApplyFileTimestamp(file.input, outcome.values.outputPath);
     return outcome;
 }
 
@@ -234,7 +235,6 @@ void SetJobLineSink(JobLineSink sink) {
 }
 
 int WorkerThreadCount(size_t files) {
-    if (kStepsShareTheJobRecord) return 1;
     int threads = static_cast<int>(std::thread::hardware_concurrency());
     if (threads < 1) threads = 1;
     if (gSettings.threads > 0 && gSettings.threads < threads) threads = gSettings.threads;
@@ -250,10 +250,7 @@ int FileEncodeThreads(int workerThreads) {
 
 int RunBatchJob() {
     const bool listing = gJob.commandLineJob && gJob.mode == "DEBUG" && gLineSink;
-    SharedRun run(PlanFiles(), listing);
-    // The numbers the next job goes on with.
-    const int32_t nextCounter = gJob.counter;
-    const int32_t nextRandomNumber = gJob.randomNumber;
+    SharedRun run(PlanFiles(), JobFileValues(gJob), listing);
     const int threads = WorkerThreadCount(gJob.fileMap.size());
     // This thread converts as well; a thread that cannot be started leaves its share
     // to the others.
@@ -266,8 +263,6 @@ int RunBatchJob() {
     ConvertFiles(run);
     for (pthread_t thread : helpers)
         pthread_join(thread, nullptr);
-    gJob.counter = nextCounter;
-    gJob.randomNumber = nextRandomNumber;
 
     int32_t converted = 0;
     std::vector<FileFailure> failures;
@@ -277,6 +272,14 @@ int RunBatchJob() {
             ++converted;
         else
             failures.push_back(FileFailure{run.File(i).input, outcome.reason});
+    }
+    // The job record keeps what the last file started found out.
+    if (run.Started() > 0) {
+        const FileOutcome& last = run.Outcomes()[run.Started() - 1];
+        gJob.currentInput = last.values.input;
+        gJob.currentSubFolder = last.values.subFolder;
+        StoreFileValues(last.values, gJob);
+        gJob.outputBitDepth = run.Job().outputBitDepth;
     }
     std::lock_guard<std::mutex> guard(gJobLock);
     gJobProgress.convertedCount = converted;
@@ -372,8 +375,12 @@ int AddList(const std::string& list) {
 
 } // namespace
 
+bool AcceptsInputFile(const std::string& path) {
+    return FileSize(path) != 0 && HasAcceptedExtension(path);
+}
+
 bool AddInputFile(const std::string& path) {
-    if (FileSize(path) == 0 || !HasAcceptedExtension(path)) return false;
+    if (!AcceptsInputFile(path)) return false;
     gJob.fileMap.clear();
     gJob.fileMap[path] = FileEntry{false, InputSubFolder(path, gJob.inputArgument), 0};
     if (!gJob.commandLineJob && gInputFileHook) gInputFileHook(path);

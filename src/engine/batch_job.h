@@ -75,6 +75,9 @@ void HoldWorker(bool hold);
 using JobLineSink = std::function<void(const std::string& line)>;
 void SetJobLineSink(JobLineSink sink);
 
+// True for a file the job takes: its extension is among the accepted input extensions
+// and it is not an empty file (a missing file is taken, and fails in the job).
+bool AcceptsInputFile(const std::string& path);
 // Makes one input file the job's only file (typed or chosen in the window, or the
 // command line's input). True when accepted.
 bool AddInputFile(const std::string& path);

@@ -78,33 +78,33 @@ constexpr BitDepthConversion kBitDepthConversions[] = {
 
 } // namespace
 
-Image ApplyColorAdjustment(Image image) {
-    if (!image || gSettings.doImageColorCorrection == 0) return image;
+Image ApplyColorAdjustment(Image image, const ConversionSettings& settings) {
+    if (!image || settings.doImageColorCorrection == 0) return image;
     // The adjustment works on 8, 24 and 32-bit pictures; others are widened first.
     const int bpp = image.Bpp();
     if (bpp != 8 && bpp != 24 && bpp != 32) {
         image = ConvertTo24(std::move(image));
         if (!image) return image;
     }
-    FreeImage_AdjustColors(image.get(), static_cast<double>(gSettings.imageBrightness),
-                           static_cast<double>(gSettings.imageContrast),
-                           static_cast<double>(gSettings.imageGamma),
-                           gSettings.imageInvert != 0 ? TRUE : FALSE);
+    FreeImage_AdjustColors(image.get(), static_cast<double>(settings.imageBrightness),
+                           static_cast<double>(settings.imageContrast),
+                           static_cast<double>(settings.imageGamma),
+                           settings.imageInvert != 0 ? TRUE : FALSE);
     return image;
 }
 
-Image ApplyGreyscale(Image image) {
-    if (!image || gSettings.doImageGreyscale == 0) return image;
+Image ApplyGreyscale(Image image, const ConversionSettings& settings) {
+    if (!image || settings.doImageGreyscale == 0) return image;
     image = NarrowTo24(std::move(image));
     if (!image) return image;
     return Image(FreeImage_ConvertToGreyscale(image.get()));
 }
 
-Image ApplyThreshold(Image image) {
-    if (!image || gSettings.doImageThreshold == 0) return image;
+Image ApplyThreshold(Image image, const ConversionSettings& settings) {
+    if (!image || settings.doImageThreshold == 0) return image;
     image = NarrowTo24(std::move(image));
     if (!image) return image;
-    const BYTE level = static_cast<BYTE>(gSettings.imageThreshold & 0xFF);
+    const BYTE level = static_cast<BYTE>(settings.imageThreshold & 0xFF);
     return Image(FreeImage_Threshold(image.get(), level));
 }
 
@@ -125,13 +125,16 @@ int32_t BitDepthForSource(const std::string& format, int32_t sourceBitDepth) {
     return last;
 }
 
-Image ApplyBitDepth(Image image) {
+int32_t OutputBitDepth(const FileValues& file) {
+    if (file.keepBitDepth) return BitDepthForSource(file.outputFormat, file.fileBitDepth);
+    return file.outputBitDepth;
+}
+
+Image ApplyBitDepth(Image image, const FileValues& file) {
     if (!image) return image;
-    if (gJob.keepBitDepth != 0)
-        gJob.outputBitDepth = BitDepthForSource(gJob.outputFormat, gJob.sourceBitDepth);
-    const int32_t target = gJob.outputBitDepth;
+    const int32_t target = OutputBitDepth(file);
     if (image.Bpp() == target) return image;
     for (const BitDepthConversion& row : kBitDepthConversions)
-        if (row.bpp == target) return row.convert(std::move(image), gJob.outputFormat);
+        if (row.bpp == target) return row.convert(std::move(image), file.outputFormat);
     return Image();
 }

@@ -17,7 +17,7 @@ namespace {
 
 // The steps between the geometry and the drawing, each with the reason it fails with.
 struct ImageStep {
-    Image (*apply)(Image image);
+    Image (*apply)(Image image, const ConversionSettings& settings);
     Reason failure;
 };
 constexpr ImageStep kImageSteps[] = {
@@ -43,15 +43,15 @@ Reason MakeOutputFolder(const std::string& target) {
 // Writes the PCX file beside its final name, unseen until it is complete, and gives it
 // that name in one step, so that an older file of the name is replaced without a moment
 // of having neither. After a failure nothing is left and an older file stays as it was.
-Reason WriteOutput(const PcxPicture& pcx, const std::string& target) {
+Reason WriteOutput(const PcxPicture& pcx, FileValues& values) {
     HiddenFile file;
-    if (!file.Open(target, 0666, TemporaryOutputPath))
+    if (!file.Open(values.outputPath, 0666, [&values] { return TemporaryOutputPath(values); }))
         return ReasonFromErrno(errno, Reason::kWriteError);
-    gJob.temporaryPath = file.temporaryPath();
+    values.temporaryPath = file.temporaryPath();
     const Reason written = SavePcx(pcx, file.fd());
     if (written != Reason::kNone) return written;
     if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
-    gJob.temporaryPath = file.temporaryPath();
+    values.temporaryPath = file.temporaryPath();
     return Reason::kNone;
 }
 
@@ -66,51 +66,61 @@ std::string UniqueStem(const std::string& prefix, const std::string& suffix) {
     return stem + suffix;
 }
 
-std::string TemporaryOutputPath() {
-    return FolderPart(gJob.outputPath) + UniqueStem("brelvix", "") + "." + gJob.outputFormat;
+std::string TemporaryOutputPath(const FileValues& file) {
+    return FolderPart(file.outputPath) + UniqueStem("brelvix", "") + "." + file.outputFormat;
 }
 
-Reason ConvertFile(const OutputNameCheck& checkName) {
+Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
+                   const OutputNameCheck& checkName) {
     Reason why = Reason::kNone;
+    file.outputPath.clear();
+    file.temporaryPath.clear();
     // A 16-bit file loads as 24 bits; its own depth is the one the job reports.
-    Image image = LoadBmp(gJob.currentInput, &why, &gJob.sourceBitDepth);
-    int width = image.Width();
-    int height = image.Height();
-    if (width == 0 || height == 0) return Either(why, Reason::kNotBmp);
+    Image image = LoadBmp(file.input, &why, &file.fileBitDepth);
+    file.width = image.Width();
+    file.height = image.Height();
+    if (file.width == 0 || file.height == 0) return Either(why, Reason::kNotBmp);
+    // The depth the file is written with is known from here on, for the tokens too.
+    file.outputBitDepth = OutputBitDepth(file);
 
-    image = ApplyRotation(std::move(image), &why);
+    image = ApplyRotation(std::move(image), settings, &why);
     if (!image) return Either(why, Reason::kRotationFailed);
-    width = image.Width();
-    height = image.Height();
-    image = ApplyResize(std::move(image), width, height, &why);
+    const int turnedWidth = image.Width(), turnedHeight = image.Height();
+    image = ApplyResize(std::move(image), settings, turnedWidth, turnedHeight, &why);
     if (!image) return Either(why, Reason::kResizeFailed);
-    width = image.Width();
-    height = image.Height();
+    file.width = image.Width();
+    file.height = image.Height();
     for (const ImageStep& step : kImageSteps) {
-        image = step.apply(std::move(image));
+        image = step.apply(std::move(image), settings);
         if (!image) return step.failure;
     }
     // The frame and the watermark take the size read after the resize.
-    image = drawlib::ApplyFrame(std::move(image), width, height);
+    image = drawlib::ApplyFrame(std::move(image), settings, file.width, file.height);
     if (!image) return Reason::kFrameFailed;
-    image = drawlib::ApplyWatermark(std::move(image), width, height);
+    image = drawlib::ApplyWatermark(std::move(image), settings, file, file.width, file.height);
     if (!image) return Reason::kWatermarkFailed;
-    image = ApplyBitDepth(std::move(image));
+    image = ApplyBitDepth(std::move(image), file);
     if (!image) return Reason::kBitDepthFailed;
 
-    gJob.outputWidth = image.Width();
-    gJob.outputHeight = image.Height();
-    gJob.outputPath = FinalOutputPath();
-    gJob.temporaryPath.clear();
+    file.width = image.Width();
+    file.height = image.Height();
+    file.outputPath = FinalOutputPath(settings, file);
     if (checkName)
-        if (const Reason taken = checkName(gJob.outputPath); taken != Reason::kNone) return taken;
+        if (const Reason taken = checkName(file.outputPath); taken != Reason::kNone) return taken;
     // The output never takes the place of the picture it is made from, whatever names
     // lead to it (the same path, a hard link, a symbolic link).
-    if (IsSameFile(gJob.currentInput, gJob.outputPath)) return Reason::kReplacesInput;
-    if (const Reason folder = MakeOutputFolder(gJob.outputPath); folder != Reason::kNone)
+    if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
+    if (const Reason folder = MakeOutputFolder(file.outputPath); folder != Reason::kNone)
         return folder;
 
     PcxPicture pcx = HandOverToPcx(std::move(image), &why);
     if (!pcx) return Either(why, Reason::kOutOfMemory);
-    return WriteOutput(pcx, gJob.outputPath);
+    return WriteOutput(pcx, file);
+}
+
+Reason ConvertFile() {
+    FileValues file = JobFileValues(gJob);
+    const Reason reason = ConvertFile(gSettings, file);
+    StoreFileValues(file, gJob);
+    return reason;
 }

@@ -1,8 +1,10 @@
 // The conversion of one file: the pipeline steps and the PCX output.
 #pragma once
 
+#include "engine/file_values.h"
 #include "engine/image.h"
 #include "engine/reason.h"
+#include "settings/settings.h"
 
 #include <string>
 
@@ -12,9 +14,18 @@
 // other than kNone ends the file's conversion with it.
 using OutputNameCheck = std::function<Reason(const std::string& outputPath)>;
 
-// Converts the job's current input into a PCX file in the job's output folder.
-// Reason::kNone when the file was written under its final name, else why not.
-Reason ConvertFile(const OutputNameCheck& checkName = {});
+// Converts the file into a PCX file in its output folder, with the settings given.
+// Reason::kNone when the file was written under its final name, else why not. Fills
+// what converting finds out into the file's record (its bit depth, sizes, output and
+// temporary paths) and writes no process-wide record, so that files may be converted
+// on several threads at once.
+Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
+                   const OutputNameCheck& checkName = {});
+// The worker's conversion of the job's current input: the file's record is made from
+// the job record, and what converting found out is copied back into it (for the
+// worker's debug line and the file time stamp).
+Reason ConvertFile();
 
-std::string TemporaryOutputPath();
+// A fresh temporary name beside the file's output path.
+std::string TemporaryOutputPath(const FileValues& file);
 std::string UniqueStem(const std::string& prefix, const std::string& suffix);

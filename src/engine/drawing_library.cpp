@@ -1,7 +1,6 @@
 #include "engine/drawing_library.h"
 
 #include "platform/platform.h"
-#include "settings/settings.h"
 
 #include <atomic>
 #include <dlfcn.h>
@@ -47,29 +46,31 @@ const DrawingApi* Api() {
     return gApi.load();
 }
 
-Image Step(DrawStepFunction DrawingApi::*which, Image image, int width, int height) {
+Image Step(DrawStepFunction DrawingApi::*which, Image image, const ConversionSettings& settings,
+           const FileValues* file, int width, int height) {
     const DrawingApi* api = Api();
     if (!api) return Image(); // asked for a drawing that cannot be made: the file fails
-    return Image((api->*which)(image.release(), width, height));
+    return Image((api->*which)(image.release(), &settings, file, width, height));
 }
 
 } // namespace
 
 namespace drawlib {
 
-Image ApplyFrame(Image image, int width, int height) {
-    if (!image || gSettings.doFrame == 0) return image;
-    return Step(&DrawingApi::frame, std::move(image), width, height);
+Image ApplyFrame(Image image, const ConversionSettings& settings, int width, int height) {
+    if (!image || settings.doFrame == 0) return image;
+    return Step(&DrawingApi::frame, std::move(image), settings, nullptr, width, height);
 }
 
-Image ApplyWatermark(Image image, int width, int height) {
-    if (!image || gSettings.doWatermark == 0) return image;
-    return Step(&DrawingApi::watermark, std::move(image), width, height);
+Image ApplyWatermark(Image image, const ConversionSettings& settings, const FileValues& file,
+                     int width, int height) {
+    if (!image || settings.doWatermark == 0) return image;
+    return Step(&DrawingApi::watermark, std::move(image), settings, &file, width, height);
 }
 
-bool CreateWatermarkFont() {
+bool CreateWatermarkFont(const ConversionSettings& settings) {
     const DrawingApi* api = Api();
-    return api && api->createFont();
+    return api && api->createFont(&settings);
 }
 
 void FreeWatermarkFont() {

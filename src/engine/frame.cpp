@@ -54,12 +54,12 @@ bool FramePiece(Image& image, const Piece& piece, const FrameWidths& w, const Fr
 
 } // namespace
 
-FrameWidths FrameWidthsFor(int width, int height) {
+FrameWidths FrameWidthsFor(const ConversionSettings& settings, int width, int height) {
     auto clampTo = [](int32_t value, int side) {
         return std::clamp<int32_t>(value, 0, std::max(side, 0));
     };
-    return {clampTo(gSettings.solidLeft, width), clampTo(gSettings.solidRight, width),
-            clampTo(gSettings.solidTop, height), clampTo(gSettings.solidBottom, height)};
+    return {clampTo(settings.solidLeft, width), clampTo(settings.solidRight, width),
+            clampTo(settings.solidTop, height), clampTo(settings.solidBottom, height)};
 }
 
 std::string FramePath(FrameSide side, int width, int height, const FrameWidths& w) {
@@ -81,24 +81,24 @@ std::string FramePath(FrameSide side, int width, int height, const FrameWidths& 
     return "";
 }
 
-Image ApplyFrame(Image image, int width, int height) {
-    if (gSettings.doFrame == 0 || !image) return image;
+Image ApplyFrame(Image image, const ConversionSettings& settings, int width, int height) {
+    if (settings.doFrame == 0 || !image) return image;
     if (image.Bpp() != 24) {
         image = Image(FreeImage_ConvertTo24Bits(image.get()));
         if (!image) return image;
     }
-    if (gSettings.doFrame != 1) return image;
+    if (settings.doFrame != 1) return image;
 
     // The frame lies over the picture as it is; the size passed in is the same.
     if (width != image.Width() || height != image.Height()) {
         width = image.Width();
         height = image.Height();
     }
-    const FrameWidths w = FrameWidthsFor(width, height);
+    const FrameWidths w = FrameWidthsFor(settings, width, height);
     const FrameColours colours{
-        RgbaFromHex(gSettings.solidTopColor, 255), RgbaFromHex(gSettings.solidRightColor, 255),
-        RgbaFromHex(gSettings.solidBottomColor, 255), RgbaFromHex(gSettings.solidLeftColor, 255)};
-    const int opacity = std::clamp<int32_t>(gSettings.solidOpacity, 0, 255);
+        RgbaFromHex(settings.solidTopColor, 255), RgbaFromHex(settings.solidRightColor, 255),
+        RgbaFromHex(settings.solidBottomColor, 255), RgbaFromHex(settings.solidLeftColor, 255)};
+    const int opacity = std::clamp<int32_t>(settings.solidOpacity, 0, 255);
 
     // The frame is drawn and composited piece by piece, so that the drawing needs the
     // memory of a band of rows rather than of the picture. A band that meets the top or

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/image.h"
+#include "settings/settings.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ struct FrameWidths {
     int top = 0;
     int bottom = 0;
 };
-FrameWidths FrameWidthsFor(int width, int height);
+FrameWidths FrameWidthsFor(const ConversionSettings& settings, int width, int height);
 
 enum class FrameSide { Top, Right, Bottom, Left };
 // The figure of one side as path data: a trapezoid from the picture's outer corners
@@ -25,4 +26,4 @@ std::string FramePath(FrameSide side, int width, int height, const FrameWidths& 
 
 // Paints the frame when `Do Frame` is SOLID. The result is 24-bit whenever `Do Frame`
 // is not NONE; when the drawing cannot be done the picture comes back without a frame.
-Image ApplyFrame(Image image, int width, int height);
+Image ApplyFrame(Image image, const ConversionSettings& settings, int width, int height);

@@ -39,14 +39,14 @@ std::string ApplyCase(const std::string& text, CaseRule rule) {
 }
 
 // The input's file name without folder and extension.
-std::string InputName() {
-    const std::string& path = gJob.currentInput;
+std::string InputName(const FileValues& file) {
+    const std::string& path = file.input;
     size_t slash = path.find_last_of('/');
     return StripExtension(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-std::string OutputFormatName() {
-    return gJob.outputFormat;
+std::string OutputFormatName(const FileValues& file) {
+    return file.outputFormat;
 }
 
 // One field of the current local time, two digits (four for the year).
@@ -68,7 +68,7 @@ std::string FiveChars(int32_t value) {
 
 struct MaskToken {
     std::string_view token;
-    std::string (*value)();
+    std::string (*value)(const FileValues& file);
     CaseRule rule;
 };
 
@@ -81,17 +81,23 @@ constexpr MaskToken kMaskTokens[] = {
     {"%ext%", OutputFormatName, CaseRule::Keep},
     {"%ext[u]%", OutputFormatName, CaseRule::Upper},
     {"%ext[t]%", OutputFormatName, CaseRule::Title},
-    {"%yyyy%", [] { return ClockField(&std::tm::tm_year, 1900, "%04d"); }, CaseRule::Keep},
-    {"%mm%", [] { return ClockField(&std::tm::tm_mon, 1, "%02d"); }, CaseRule::Keep},
-    {"%dd%", [] { return ClockField(&std::tm::tm_mday, 0, "%02d"); }, CaseRule::Keep},
-    {"%hh%", [] { return ClockField(&std::tm::tm_hour, 0, "%02d"); }, CaseRule::Keep},
-    {"%ii%", [] { return ClockField(&std::tm::tm_min, 0, "%02d"); }, CaseRule::Keep},
-    {"%ss%", [] { return ClockField(&std::tm::tm_sec, 0, "%02d"); }, CaseRule::Keep},
-    {"%bpp%", [] { return std::to_string(gJob.outputBitDepth); }, CaseRule::Keep},
-    {"%width%", [] { return std::to_string(gJob.outputWidth); }, CaseRule::Keep},
-    {"%height%", [] { return std::to_string(gJob.outputHeight); }, CaseRule::Keep},
-    {"%rnd%", [] { return FiveChars(gJob.randomNumber); }, CaseRule::Keep},
-    {"%n%", [] { return FiveChars(gJob.counter); }, CaseRule::Keep},
+    {"%yyyy%", [](const FileValues&) { return ClockField(&std::tm::tm_year, 1900, "%04d"); },
+     CaseRule::Keep},
+    {"%mm%", [](const FileValues&) { return ClockField(&std::tm::tm_mon, 1, "%02d"); },
+     CaseRule::Keep},
+    {"%dd%", [](const FileValues&) { return ClockField(&std::tm::tm_mday, 0, "%02d"); },
+     CaseRule::Keep},
+    {"%hh%", [](const FileValues&) { return ClockField(&std::tm::tm_hour, 0, "%02d"); },
+     CaseRule::Keep},
+    {"%ii%", [](const FileValues&) { return ClockField(&std::tm::tm_min, 0, "%02d"); },
+     CaseRule::Keep},
+    {"%ss%", [](const FileValues&) { return ClockField(&std::tm::tm_sec, 0, "%02d"); },
+     CaseRule::Keep},
+    {"%bpp%", [](const FileValues& f) { return std::to_string(f.outputBitDepth); }, CaseRule::Keep},
+    {"%width%", [](const FileValues& f) { return std::to_string(f.width); }, CaseRule::Keep},
+    {"%height%", [](const FileValues& f) { return std::to_string(f.height); }, CaseRule::Keep},
+    {"%rnd%", [](const FileValues& f) { return FiveChars(f.randomNumber); }, CaseRule::Keep},
+    {"%n%", [](const FileValues& f) { return FiveChars(f.counter); }, CaseRule::Keep},
 };
 
 } // namespace
@@ -102,7 +108,8 @@ std::string StripExtension(const std::string& name) {
     return name.substr(0, dot);
 }
 
-std::string ReplaceMaskToken(const std::string& text, std::string_view token) {
+std::string ReplaceMaskToken(const std::string& text, std::string_view token,
+                             const FileValues& file) {
     const std::string wanted = AsciiLower(token);
     const MaskToken* entry = nullptr;
     for (const MaskToken& t : kMaskTokens)
@@ -113,7 +120,7 @@ std::string ReplaceMaskToken(const std::string& text, std::string_view token) {
     const std::string lower = AsciiLower(text);
     size_t at = lower.find(wanted);
     if (at == std::string::npos) return text;
-    const std::string value = ApplyCase(entry->value(), entry->rule);
+    const std::string value = ApplyCase(entry->value(file), entry->rule);
     std::string out;
     size_t from = 0;
     while (at != std::string::npos) {
@@ -126,17 +133,17 @@ std::string ReplaceMaskToken(const std::string& text, std::string_view token) {
     return out;
 }
 
-std::string ExpandFilenameMask() {
-    std::string mask = ToLowerText(gSettings.filenameMask);
+std::string ExpandFilenameMask(const ConversionSettings& settings, const FileValues& file) {
+    std::string mask = ToLowerText(settings.filenameMask);
     if (mask.empty()) mask = "%filename%.%ext%";
     for (char& c : mask)
         if (c == '\\') c = '/';
     for (const MaskToken& t : kMaskTokens)
-        if (mask.find(t.token) != std::string::npos) mask = ReplaceMaskToken(mask, t.token);
+        if (mask.find(t.token) != std::string::npos) mask = ReplaceMaskToken(mask, t.token, file);
     return mask;
 }
 
-std::string ExpandWatermarkText(const std::string& text) {
+std::string ExpandWatermarkText(const std::string& text, const FileValues& file) {
     size_t percents = 0;
     for (char c : text)
         if (c == '%') ++percents;
@@ -144,14 +151,14 @@ std::string ExpandWatermarkText(const std::string& text) {
     const std::string lower = ToLowerText(text);
     std::string out = text;
     for (const MaskToken& t : kMaskTokens)
-        if (lower.find(t.token) != std::string::npos) out = ReplaceMaskToken(out, t.token);
+        if (lower.find(t.token) != std::string::npos) out = ReplaceMaskToken(out, t.token, file);
     return out;
 }
 
-std::string FinalOutputPath() {
-    std::string path = gJob.outputFolder;
-    if (gSettings.keepSubfolders != 0) path += gJob.currentSubFolder;
-    return path + ExpandFilenameMask();
+std::string FinalOutputPath(const ConversionSettings& settings, const FileValues& file) {
+    std::string path = file.outputFolder;
+    if (settings.keepSubfolders != 0) path += file.subFolder;
+    return path + ExpandFilenameMask(settings, file);
 }
 
 std::vector<std::string_view> MaskTokens() {

@@ -2,20 +2,27 @@
 // watermark text.
 #pragma once
 
+#include "engine/file_values.h"
+#include "settings/settings.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Output folder, the current sub-folder when sub-folders are kept, and the expanded mask.
-std::string FinalOutputPath();
-// The file name of the current file from the filename mask. The mask's "\" separators
-// come out as "/", so a mask may name a sub-folder either way.
-std::string ExpandFilenameMask();
+// The tokens show the file's values: its input name, the output format, its bit depth
+// and size as they stand, the job's random number and counter, and the clock.
+//
+// Output folder, the file's sub-folder when sub-folders are kept, and the expanded mask.
+std::string FinalOutputPath(const ConversionSettings& settings, const FileValues& file);
+// The file name of the file from the filename mask. The mask's "\" separators come out
+// as "/", so a mask may name a sub-folder either way.
+std::string ExpandFilenameMask(const ConversionSettings& settings, const FileValues& file);
 // A watermark text with its tokens replaced; its literal text keeps its letter case.
-std::string ExpandWatermarkText(const std::string& text);
+std::string ExpandWatermarkText(const std::string& text, const FileValues& file);
 // Every occurrence of the token, found without regard to letter case, replaced by its
 // value. A text that is no token leaves the text unchanged.
-std::string ReplaceMaskToken(const std::string& text, std::string_view token);
+std::string ReplaceMaskToken(const std::string& text, std::string_view token,
+                             const FileValues& file);
 // The name without its last extension and dot.
 std::string StripExtension(const std::string& name);
 // The filename-mask tokens, in the order they are searched for and replaced.

@@ -105,11 +105,11 @@ uint32_t RgbaFromHex(std::string_view text, int alpha) {
     return ColorFromHex(text) | (static_cast<uint32_t>(alpha) & 0xFF) << 24;
 }
 
-Image ApplyRotation(Image image, Reason* why) {
-    if (!image || gSettings.doImageRotation == 0) return image;
-    const int32_t angle = gSettings.imageRotation;
+Image ApplyRotation(Image image, const ConversionSettings& settings, Reason* why) {
+    if (!image || settings.doImageRotation == 0) return image;
+    const int32_t angle = settings.imageRotation;
     if (angle <= 0 || angle >= 360) return image;
-    const int type = gSettings.imageRotationType;
+    const int type = settings.imageRotationType;
     if (type != 0 && type != 1) return image;
 
     const int width = image.Width();
@@ -126,7 +126,7 @@ Image ApplyRotation(Image image, Reason* why) {
     }
     Image turned;
     if (type == 0) {
-        const uint32_t colour = ColorFromHex(gSettings.imageRotationBackColor);
+        const uint32_t colour = ColorFromHex(settings.imageRotationBackColor);
         RGBQUAD background{};
         background.rgbRed = static_cast<BYTE>(colour & 0xFF);
         background.rgbGreen = static_cast<BYTE>(colour >> 8 & 0xFF);
@@ -151,24 +151,25 @@ int32_t ResizeAxis(int32_t value, int unit, int32_t size) {
     }
 }
 
-FREE_IMAGE_FILTER ResizeFilter() {
-    const int algorithm = gSettings.imageResizeAlgorithm;
+FREE_IMAGE_FILTER ResizeFilter(const ConversionSettings& settings) {
+    const int algorithm = settings.imageResizeAlgorithm;
     if (algorithm < 0 || algorithm >= static_cast<int>(std::size(kResizeFilters)))
         return FILTER_BICUBIC;
     return kResizeFilters[algorithm];
 }
 
-Image ApplyResize(Image image, int width, int height, Reason* why) {
-    if (!image || gSettings.doImageResize == 0) return image;
-    const int32_t tw = ResizeAxis(gSettings.imageWidth, gSettings.imageWidthUnit, width);
-    const int32_t th = ResizeAxis(gSettings.imageHeight, gSettings.imageHeightUnit, height);
+Image ApplyResize(Image image, const ConversionSettings& settings, int width, int height,
+                  Reason* why) {
+    if (!image || settings.doImageResize == 0) return image;
+    const int32_t tw = ResizeAxis(settings.imageWidth, settings.imageWidthUnit, width);
+    const int32_t th = ResizeAxis(settings.imageHeight, settings.imageHeightUnit, height);
     if (tw <= 0 || th <= 0) return image;
     if (width == tw && height == th) return image;
-    if (gSettings.imageResizeType == 1 && width < tw && height < th) return image;
+    if (settings.imageResizeType == 1 && width < tw && height < th) return image;
 
     int newWidth = tw;
     int newHeight = th;
-    if (gSettings.keepAspectRatio != 0) {
+    if (settings.keepAspectRatio != 0) {
         if (width >= height) {
             const float ratio = static_cast<float>(width) / static_cast<float>(height);
             newHeight = ScaledSide(tw, ratio);
@@ -178,15 +179,15 @@ Image ApplyResize(Image image, int width, int height, Reason* why) {
         }
     }
     if (!WithinResultBounds(newWidth, newHeight)) return Fail(why, Reason::kResultTooLarge);
-    Image resized(FreeImage_Rescale(image.get(), newWidth, newHeight, ResizeFilter()));
+    Image resized(FreeImage_Rescale(image.get(), newWidth, newHeight, ResizeFilter(settings)));
     if (!resized) return Fail(why, Reason::kResizeFailed);
     return resized;
 }
 
-Image ApplyFlip(Image image) {
+Image ApplyFlip(Image image, const ConversionSettings& settings) {
     if (!image) return image;
-    if (gSettings.doImageFlipHorizontal != 0 && !FreeImage_FlipHorizontal(image.get()))
+    if (settings.doImageFlipHorizontal != 0 && !FreeImage_FlipHorizontal(image.get()))
         return Image();
-    if (gSettings.doImageFlipVertical != 0 && !FreeImage_FlipVertical(image.get())) return Image();
+    if (settings.doImageFlipVertical != 0 && !FreeImage_FlipVertical(image.get())) return Image();
     return image;
 }

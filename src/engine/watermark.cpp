@@ -28,8 +28,7 @@ struct Variant {
     int32_t rotation = 0;
 };
 
-Variant CurrentVariant() {
-    const ConversionSettings& s = gSettings;
+Variant VariantOf(const ConversionSettings& s) {
     if (s.doWatermark == 2)
         return {s.imagePosition, s.imageXOffset, s.imageYOffset, s.imageBoundary,
                 s.watermarkImageRotation};
@@ -40,36 +39,13 @@ int ClampOpacity(int32_t opacity) {
     return std::clamp<int32_t>(opacity, 0, 255);
 }
 
-int TextPadding() {
-    return std::clamp<int32_t>(gSettings.textPadding, 0, kMaxOverlaySide);
+int TextPadding(const ConversionSettings& settings) {
+    return std::clamp<int32_t>(settings.textPadding, 0, kMaxOverlaySide);
 }
 
 int ToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
-
-// The size, bit depth and format tokens of a watermark text show the file being
-// converted: its size after resizing and the bit depth the output will have.
-class CurrentFileValues {
-  public:
-    CurrentFileValues(int width, int height)
-        : width_(gJob.outputWidth), height_(gJob.outputHeight), bpp_(gJob.outputBitDepth) {
-        gJob.outputWidth = width;
-        gJob.outputHeight = height;
-        if (gJob.keepBitDepth)
-            gJob.outputBitDepth = BitDepthForSource(gJob.outputFormat, gJob.sourceBitDepth);
-    }
-    ~CurrentFileValues() {
-        gJob.outputWidth = width_;
-        gJob.outputHeight = height_;
-        gJob.outputBitDepth = bpp_;
-    }
-    CurrentFileValues(const CurrentFileValues&) = delete;
-    CurrentFileValues& operator=(const CurrentFileValues&) = delete;
-
-  private:
-    int32_t width_, height_, bpp_;
-};
 
 // The lines of a watermark text: split at "%eol%" written in any letter case.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -139,15 +115,15 @@ uint32_t GreyPixel(uint32_t rgba) {
 
 } // namespace
 
-bool CreateWatermarkFont() {
+bool CreateWatermarkFont(const ConversionSettings& settings) {
     FreeWatermarkFont();
     FontRequest request;
-    request.family = gSettings.font;
-    request.sizePoints = gSettings.fontSize;
-    request.bold = gSettings.fontStyle == 1 || gSettings.fontStyle == 3;
-    request.italic = gSettings.fontStyle == 2 || gSettings.fontStyle == 3;
-    request.underline = gSettings.fontEffect == 1;
-    request.strikeThrough = gSettings.fontEffect == 2;
+    request.family = settings.font;
+    request.sizePoints = settings.fontSize;
+    request.bold = settings.fontStyle == 1 || settings.fontStyle == 3;
+    request.italic = settings.fontStyle == 2 || settings.fontStyle == 3;
+    request.underline = settings.fontEffect == 1;
+    request.strikeThrough = settings.fontEffect == 2;
     gWatermarkFont = CreateFont(request);
     return static_cast<bool>(gWatermarkFont);
 }
@@ -160,24 +136,24 @@ bool WatermarkFontExists() {
     return static_cast<bool>(gWatermarkFont);
 }
 
-int AlignLine(int lineWidth, int boxWidth) {
+int AlignLine(const ConversionSettings& settings, int lineWidth, int boxWidth) {
     const int64_t gap = int64_t{boxWidth} - lineWidth;
-    switch (gSettings.textAlignment) {
+    switch (settings.textAlignment) {
     case 0:
-        return TextPadding();
+        return TextPadding(settings);
     case 1:
         return ToInt(gap >= 0 ? (gap + 1) / 2 : -((-gap + 1) / 2)); // halves away from 0
     case 2:
-        return ToInt(gap - TextPadding());
+        return ToInt(gap - TextPadding(settings));
     default:
         return 0;
     }
 }
 
-Image RenderTextWatermark() {
+Image RenderTextWatermark(const ConversionSettings& settings, const FileValues& file) {
     if (!gWatermarkFont) return {};
     const Font& font = gWatermarkFont;
-    const std::vector<std::string> lines = SplitLines(ExpandWatermarkText(gSettings.text));
+    const std::vector<std::string> lines = SplitLines(ExpandWatermarkText(settings.text, file));
     const int64_t count = static_cast<int64_t>(lines.size()) - 1;
 
     std::vector<int> widths;
@@ -191,51 +167,50 @@ Image RenderTextWatermark() {
     if (count > 0) {
         w = std::max<int64_t>(w, 10);
         h = std::max<int64_t>(h, 10);
-        m = h + std::clamp<int64_t>(gSettings.fontLeading, -h, kMaxOverlaySide);
+        m = h + std::clamp<int64_t>(settings.fontLeading, -h, kMaxOverlaySide);
         h += std::min<int64_t>(count, kMaxOverlaySide) * m;
     }
-    const int p = TextPadding();
+    const int p = TextPadding(settings);
     const int boxWidth = ToInt(std::min<int64_t>(w + 2 * p, kMaxOverlaySide));
     const int boxHeight = ToInt(std::min<int64_t>(h + 2 * p, kMaxOverlaySide));
     if (boxWidth < 1 || boxHeight < 1) return {};
 
     auto lineY = [&](size_t i) { return p + static_cast<int64_t>(i) * m; };
-    if (!gSettings.textAntialiasing) {
-        const uint32_t front =
-            RgbaFromHex(gSettings.fontColor, ClampOpacity(gSettings.textOpacity));
-        const uint32_t back = RgbaFromHex(gSettings.backColor, ClampOpacity(gSettings.backOpacity));
+    if (!settings.textAntialiasing) {
+        const uint32_t front = RgbaFromHex(settings.fontColor, ClampOpacity(settings.textOpacity));
+        const uint32_t back = RgbaFromHex(settings.backColor, ClampOpacity(settings.backOpacity));
         Surface overlay = CreateFilledSurface(boxWidth, boxHeight, back);
         if (!overlay) return {};
         for (size_t i = 0; i < lines.size() && lineY(i) < boxHeight; ++i) {
-            const int x = count > 0 ? AlignLine(widths[i], boxWidth) : p;
+            const int x = count > 0 ? AlignLine(settings, widths[i], boxWidth) : p;
             DrawText(overlay, font, lines[i], x, static_cast<double>(lineY(i)), front,
                      TextRendering::Plain, &back);
         }
         return SurfaceToImage(overlay);
     }
 
-    Surface box = CreateFilledSurface(boxWidth, boxHeight, RgbaFromHex(gSettings.backColor, 255));
+    Surface box = CreateFilledSurface(boxWidth, boxHeight, RgbaFromHex(settings.backColor, 255));
     Surface text = CreateSurface(boxWidth, boxHeight);
     Surface overlay = CreateSurface(boxWidth, boxHeight);
     if (!box || !text || !overlay) return {};
-    const uint32_t ink = RgbaFromHex(gSettings.fontColor, 255);
+    const uint32_t ink = RgbaFromHex(settings.fontColor, 255);
     for (size_t i = 0; i < lines.size() && lineY(i) < boxHeight; ++i) {
         int x = p;
         if (count > 0) {
             const double width = MeasureText(font, lines[i], TextRendering::Antialiased).width;
-            x = AlignLine(ToInt(std::llround(width)), boxWidth);
+            x = AlignLine(settings, ToInt(std::llround(width)), boxWidth);
         }
         DrawText(text, font, lines[i], x, static_cast<double>(lineY(i)), ink,
                  TextRendering::Antialiased);
     }
-    DrawSurface(overlay, box, 0, 0, ClampOpacity(gSettings.backOpacity), DrawMode::Over);
-    DrawSurface(overlay, text, 0, 0, ClampOpacity(gSettings.textOpacity), DrawMode::Over);
+    DrawSurface(overlay, box, 0, 0, ClampOpacity(settings.backOpacity), DrawMode::Over);
+    DrawSurface(overlay, text, 0, 0, ClampOpacity(settings.textOpacity), DrawMode::Over);
     return SurfaceToImage(overlay);
 }
 
-Image RenderImageWatermark() {
+Image RenderImageWatermark(const ConversionSettings& settings) {
     bool hasAlpha = false;
-    Image picture = LoadWatermarkPicture(gSettings.image, hasAlpha);
+    Image picture = LoadWatermarkPicture(settings.image, hasAlpha);
     if (!picture) return {};
     Surface source = ImageToSurface(picture);
     if (!source) return {};
@@ -244,30 +219,30 @@ Image RenderImageWatermark() {
     Surface overlay =
         hasAlpha ? CreateSurface(w, h) : CreateFilledSurface(w, h, PackRgba(0, 0, 0, 255));
     if (!overlay) return {};
-    const int opacity = ClampOpacity(gSettings.imageOpacity);
-    const bool drawn = gSettings.imageGreyscale
+    const int opacity = ClampOpacity(settings.imageOpacity);
+    const bool drawn = settings.imageGreyscale
                            ? DrawSurfaceFiltered(overlay, source, 0, 0, opacity, GreyPixel)
                            : DrawSurface(overlay, source, 0, 0, opacity, DrawMode::Copy);
     if (!drawn) return {};
     return SurfaceToImage(overlay);
 }
 
-Image RotateWatermark(Image overlay) {
-    const int32_t angle = CurrentVariant().rotation;
+Image RotateWatermark(Image overlay, const ConversionSettings& settings) {
+    const int32_t angle = VariantOf(settings).rotation;
     if (!overlay || angle < 1 || angle > 359) return overlay;
     return Image(FreeImage_Rotate(overlay.get(), static_cast<double>(angle), nullptr));
 }
 
-WatermarkArea AllowedArea(int width, int height) {
-    if (gSettings.doFrame == 0 || CurrentVariant().boundary != 1) return {0, 0, width, height};
-    const FrameWidths f = FrameWidthsFor(width, height);
+WatermarkArea AllowedArea(const ConversionSettings& settings, int width, int height) {
+    if (settings.doFrame == 0 || VariantOf(settings).boundary != 1) return {0, 0, width, height};
+    const FrameWidths f = FrameWidthsFor(settings, width, height);
     return {f.left, f.top, width - f.left - f.right, height - f.top - f.bottom};
 }
 
-Image ClipWatermark(Image overlay, int width, int height) {
+Image ClipWatermark(Image overlay, const ConversionSettings& settings, int width, int height) {
     if (!overlay) return overlay;
-    const WatermarkArea area = AllowedArea(width, height);
-    const Variant v = CurrentVariant();
+    const WatermarkArea area = AllowedArea(settings, width, height);
+    const Variant v = VariantOf(settings);
     const int64_t ow = overlay.Width(), oh = overlay.Height();
     const int64_t aw = area.width, ah = area.height;
     if (aw >= ow + v.xOffset && ah >= oh + v.yOffset) return overlay;
@@ -278,9 +253,10 @@ Image ClipWatermark(Image overlay, int width, int height) {
     return Image(FreeImage_Copy(overlay.get(), 0, 0, ToInt(right), ToInt(bottom)));
 }
 
-WatermarkPlace PlaceWatermark(int width, int height, int overlayWidth, int overlayHeight) {
-    const WatermarkArea a = AllowedArea(width, height);
-    const Variant v = CurrentVariant();
+WatermarkPlace PlaceWatermark(const ConversionSettings& settings, int width, int height,
+                              int overlayWidth, int overlayHeight) {
+    const WatermarkArea a = AllowedArea(settings, width, height);
+    const Variant v = VariantOf(settings);
     const int64_t left = v.xOffset, centreX = (int64_t{a.width} - overlayWidth) / 2;
     const int64_t right = int64_t{a.width} - overlayWidth - v.xOffset;
     const int64_t top = v.yOffset, middleY = (int64_t{a.height} - overlayHeight) / 2;
@@ -320,8 +296,9 @@ WatermarkPlace PlaceWatermark(int width, int height, int overlayWidth, int overl
     return {ToInt(x + a.x), ToInt(y + a.y)};
 }
 
-Image ApplyWatermark(Image image, int width, int height) {
-    if (gSettings.doWatermark == 0 || !image) return image;
+Image ApplyWatermark(Image image, const ConversionSettings& settings, const FileValues& file,
+                     int width, int height) {
+    if (settings.doWatermark == 0 || !image) return image;
     if (image.Bpp() != 24) {
         image = Image(FreeImage_ConvertTo24Bits(image.get()));
         if (!image) return image;
@@ -332,17 +309,22 @@ Image ApplyWatermark(Image image, int width, int height) {
         height = image.Height();
     }
     Image overlay;
-    if (gSettings.doWatermark == 1) {
-        CurrentFileValues values(width, height);
-        overlay = RenderTextWatermark();
-    } else if (gSettings.doWatermark == 2) {
-        overlay = RenderImageWatermark();
+    if (settings.doWatermark == 1) {
+        // The size and bit depth tokens show the picture as it is laid on and the bit
+        // depth the file will be written with.
+        FileValues values = file;
+        values.width = width;
+        values.height = height;
+        values.outputBitDepth = OutputBitDepth(file);
+        overlay = RenderTextWatermark(settings, values);
+    } else if (settings.doWatermark == 2) {
+        overlay = RenderImageWatermark(settings);
     }
-    overlay = ClipWatermark(RotateWatermark(std::move(overlay)), width, height);
+    overlay = ClipWatermark(RotateWatermark(std::move(overlay), settings), settings, width, height);
     if (!overlay || overlay.Bpp() != 32) return image;
 
     const int ow = overlay.Width(), oh = overlay.Height();
-    const WatermarkPlace at = PlaceWatermark(width, height, ow, oh);
+    const WatermarkPlace at = PlaceWatermark(settings, width, height, ow, oh);
     // An overlay reaching outside the picture (through a negative offset, say) is not
     // laid on it. Only the part of the picture under the overlay is composited.
     if (at.x < 0 || at.y < 0 || int64_t{at.x} + ow > width || int64_t{at.y} + oh > height)

@@ -1,6 +1,7 @@
 #include "ui/convert_window.h"
 
 #include "engine/batch_job.h"
+#include "engine/job_preparation.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "text/text_table.h"
@@ -14,11 +15,6 @@
 #include <wx/gauge.h>
 #include <wx/wx.h>
 
-// After the toolkit: the picture library's header defines names the toolkit tests for.
-#include "engine/drawing_library.h"
-#include "engine/watermark_picture.h"
-
-#include <atomic>
 #include <functional>
 
 namespace {
@@ -29,16 +25,6 @@ wxString Wx(const std::string& text) {
 
 std::string Msg(const char* key) {
     return GetText("Msg", key);
-}
-
-bool HasAcceptedExtension(const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = AsciiLower(name.substr(dot + 1));
-    for (const std::string& known : gJob.acceptedInputExtensions)
-        if (known == extension) return true;
-    return false;
 }
 
 // The active output format of the selected entry of the main window's list.
@@ -123,43 +109,21 @@ std::vector<std::string> WrapText(const std::string& text, int width,
 void StartConversion() {
     // A file URI typed or pasted into the field names the file it points to.
     // The field that still shows the first of several files keeps them all in the job.
-    if (JobFileList().empty()) {
-        gJob.currentInput = PathFromFileUri(TrimSpaces(InputFieldText()));
-        gJob.fileMap.clear();
-        if (FileSize(gJob.currentInput) != 0 && HasAcceptedExtension(gJob.currentInput))
-            gJob.fileMap[gJob.currentInput] = FileEntry{};
-    }
-    gJob.outputFolder = TrimSpaces(OutFolderListText());
-    gJob.outputFormat = SelectedOutputFormat();
+    const JobRequest request{JobSource::kWindow,
+                             PathFromFileUri(TrimSpaces(InputFieldText())),
+                             TrimSpaces(OutFolderListText()),
+                             "",
+                             SelectedOutputFormat(),
+                             {},
+                             !JobFileList().empty()};
     SetStatusText(GetText("General", "Preparing"));
-
-    if (gJob.fileMap.empty()) return StopWithWarning(Msg("Empty input files"));
-    if (gJob.outputFolder.empty()) return StopWithWarning(Msg("Empty output folder"));
-    if (gJob.outputFolder.back() != '/') gJob.outputFolder += '/';
-    if (!IsFolder(gJob.outputFolder))
-        return StopWithWarning(FillTemplate(Msg("Invalid output folder"), gJob.outputFolder));
-    if (gSettings.doImageResize && gSettings.imageWidth == 0)
-        return StopWithWarning(Msg("Invalid width"));
-    if (gSettings.doImageResize && gSettings.imageHeight == 0)
-        return StopWithWarning(Msg("Invalid height"));
-    if (gSettings.doWatermark == 1 && !drawlib::CreateWatermarkFont())
-        return ShowWarning(FillTemplate(Msg("Invalid watermark font"), gSettings.font));
-    if (gSettings.doWatermark == 2) {
-        if (gSettings.image.empty()) return ShowWarning(Msg("Empty watermark image"));
-        if (WatermarkPictureFormat(gSettings.image) == FIF_UNKNOWN)
-            return ShowWarning(FillTemplate(Msg("Invalid watermark image"), gSettings.image));
-    }
     // The font made for a text watermark is freed however the command ends from here.
-    struct FontRelease {
-        ~FontRelease() {
-            if (gSettings.doWatermark == 1) drawlib::FreeWatermarkFont();
-        }
-    } fontRelease;
-
-    const OptionDef* bpp = OutputBppSlot(gJob.outputFormat);
-    gJob.outputBitDepth = bpp ? static_cast<int32_t>(GetInt(*bpp, gSettings)) : 0;
-    gJob.keepBitDepth = gJob.outputBitDepth == 0;
-
+    const PreparedJob prepared = PrepareJob(request, gSettings, gJob);
+    if (prepared.error != JobError::kNone) {
+        const std::string text = JobErrorText(prepared.error, gJob, gSettings);
+        if (JobErrorInfo(prepared.error).stopsStatus) return StopWithWarning(text);
+        return ShowWarning(text);
+    }
     if (PushRecentOutFolder(gJob.outputFolder)) FillOutFolderList();
     SetStatusText(GetText("General", "Converting"));
     ShowConvertProgress();

@@ -21,7 +21,7 @@ TEST_F(Colour, NeutralCorrectionLeavesPixelsUnchanged) {
         Image source = bpp == 24 ? MakePatternImage(31, 17)
                                  : Image(FreeImage_ConvertTo32Bits(MakePatternImage(31, 17).get()));
         const RgbImage expected = ToRgb(source);
-        Image out = ApplyColorAdjustment(std::move(source));
+        Image out = ApplyColorAdjustment(std::move(source), gSettings);
         ASSERT_TRUE(out);
         EXPECT_EQ(out.Bpp(), bpp);
         EXPECT_EQ(ToRgb(out).pixels, expected.pixels) << bpp;
@@ -31,14 +31,15 @@ TEST_F(Colour, NeutralCorrectionLeavesPixelsUnchanged) {
 TEST_F(Colour, InvertAndBrightness) {
     gSettings.doImageColorCorrection = 1;
     gSettings.imageInvert = 1;
-    Image out = ApplyColorAdjustment(MakeSolidImage(4, 4, 10, 20, 30));
+    Image out = ApplyColorAdjustment(MakeSolidImage(4, 4, 10, 20, 30), gSettings);
     EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{245, 235, 225}));
     gSettings.imageInvert = 0;
     gSettings.imageBrightness = 50;
-    Rgb brighter = PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100)), 0, 0);
+    Rgb brighter =
+        PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100), gSettings), 0, 0);
     EXPECT_GT(brighter.r, 100);
     gSettings.doImageColorCorrection = 0;
-    EXPECT_EQ(PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100)), 0, 0),
+    EXPECT_EQ(PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100), gSettings), 0, 0),
               (Rgb{100, 100, 100}));
 }
 
@@ -56,7 +57,7 @@ TEST_F(Colour, CorrectionWidensDepthsItCannotAdjust) {
         if (c.bpp == 16) source = Image(FreeImage_ConvertTo16Bits565(source.get()));
         if (c.bpp == 32) source = Image(FreeImage_ConvertTo32Bits(source.get()));
         ASSERT_EQ(source.Bpp(), c.bpp);
-        Image out = ApplyColorAdjustment(std::move(source));
+        Image out = ApplyColorAdjustment(std::move(source), gSettings);
         ASSERT_TRUE(out);
         EXPECT_EQ(out.Bpp(), c.expectedBpp) << c.bpp;
         // Black turned to white: the adjustment really ran.
@@ -66,13 +67,13 @@ TEST_F(Colour, CorrectionWidensDepthsItCannotAdjust) {
 
 TEST_F(Colour, GreyscaleThenThresholdGivesBlackAndWhite) {
     gSettings.doImageGreyscale = 1;
-    Image grey = ApplyGreyscale(MakePatternImage(40, 30));
+    Image grey = ApplyGreyscale(MakePatternImage(40, 30), gSettings);
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey.Bpp(), 8);
     EXPECT_EQ(FreeImage_GetColorType(grey.get()), FIC_MINISBLACK);
     gSettings.doImageThreshold = 1;
     gSettings.imageThreshold = 128 + 256; // only the low byte counts
-    Image bw = ApplyThreshold(std::move(grey));
+    Image bw = ApplyThreshold(std::move(grey), gSettings);
     ASSERT_TRUE(bw);
     EXPECT_EQ(bw.Bpp(), 1);
     std::set<std::tuple<int, int, int>> colours;
@@ -82,8 +83,9 @@ TEST_F(Colour, GreyscaleThenThresholdGivesBlackAndWhite) {
     EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 255}}));
     // Below the level is black, the rest white.
     gSettings.doImageGreyscale = 0;
-    EXPECT_EQ(PixelAt(ApplyThreshold(MakeSolidImage(2, 2, 127, 127, 127)), 0, 0), (Rgb{0, 0, 0}));
-    EXPECT_EQ(PixelAt(ApplyThreshold(MakeSolidImage(2, 2, 200, 200, 200)), 0, 0),
+    EXPECT_EQ(PixelAt(ApplyThreshold(MakeSolidImage(2, 2, 127, 127, 127), gSettings), 0, 0),
+              (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(ApplyThreshold(MakeSolidImage(2, 2, 200, 200, 200), gSettings), 0, 0),
               (Rgb{255, 255, 255}));
 }
 
@@ -108,10 +110,10 @@ TEST_F(Colour, KeepDepthOfA32BitSourceGives24ForPcx) {
         gJob.outputBitDepth = configured;
         gJob.keepBitDepth = configured == 0 ? 1 : 0;
         gJob.sourceBitDepth = 32;
-        Image out = ApplyBitDepth(MakeSolidImage(5, 5, 1, 2, 3, 32));
+        Image out = ApplyBitDepth(MakeSolidImage(5, 5, 1, 2, 3, 32), JobFileValues(gJob));
         ASSERT_TRUE(out);
         EXPECT_EQ(out.Bpp(), 24);
-        EXPECT_EQ(gJob.outputBitDepth, 24);
+        EXPECT_EQ(OutputBitDepth(JobFileValues(gJob)), 24); // the depth the file is written with
         EXPECT_EQ(PixelAt(out, 2, 2), (Rgb{1, 2, 3}));
     }
 }
@@ -139,7 +141,7 @@ TEST_F(Colour, BitDepthConversions) {
         gJob.outputFormat = c.format;
         gJob.outputBitDepth = c.target;
         gJob.keepBitDepth = 0;
-        Image out = ApplyBitDepth(MakePatternImage(12, 9));
+        Image out = ApplyBitDepth(MakePatternImage(12, 9), JobFileValues(gJob));
         ASSERT_TRUE(out) << c.format << " " << c.target;
         EXPECT_EQ(out.Bpp(), c.expectedBpp) << c.format << " " << c.target;
         if (c.greenMask) {
@@ -148,21 +150,21 @@ TEST_F(Colour, BitDepthConversions) {
     }
     gJob.outputFormat = "pcx";
     gJob.outputBitDepth = 7;
-    EXPECT_FALSE(ApplyBitDepth(MakePatternImage(12, 9)));
-    EXPECT_FALSE(ApplyBitDepth(Image()));
+    EXPECT_FALSE(ApplyBitDepth(MakePatternImage(12, 9), JobFileValues(gJob)));
+    EXPECT_FALSE(ApplyBitDepth(Image(), JobFileValues(gJob)));
 }
 
 TEST_F(Colour, GreyPictureBecomesGrey24Bits) {
     gJob.outputBitDepth = 24;
     Image grey(FreeImage_ConvertToGreyscale(MakeSolidImage(3, 3, 90, 90, 90).get()));
     ASSERT_EQ(grey.Bpp(), 8);
-    Image out = ApplyBitDepth(std::move(grey));
+    Image out = ApplyBitDepth(std::move(grey), JobFileValues(gJob));
     EXPECT_EQ(out.Bpp(), 24);
     EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{90, 90, 90}));
     // A picture already at the depth is passed on as it is.
     Image same = MakeSolidImage(3, 3, 1, 1, 1);
     FIBITMAP* before = same.get();
-    EXPECT_EQ(ApplyBitDepth(std::move(same)).get(), before);
+    EXPECT_EQ(ApplyBitDepth(std::move(same), JobFileValues(gJob)).get(), before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "devil_oracle.h"
 #include "engine/bmp_reader.h"
 #include "engine/convert.h"
+#include "engine/drawing_library.h"
 #include "engine/pcx_output.h"
 #include "engine/transform.h"
 #include "engine_fixture.h"
@@ -13,6 +14,7 @@
 #include <grp.h>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +103,54 @@ TEST_F(Convert, PictureDecodesToItsExactPixels) {
         EXPECT_EQ(decoded.height, 23) << reader;
         EXPECT_TRUE(decoded.pixels == expected.pixels) << reader;
     }
+}
+
+// The values of the job record that converting a file could touch.
+auto JobSnapshot(const JobState& job) {
+    return std::make_tuple(job.currentInput, job.currentSubFolder, job.outputPath,
+                           job.temporaryPath, job.outputFolder, job.randomNumber, job.counter,
+                           job.sourceBitDepth, job.outputFormat, job.outputBitDepth,
+                           job.keepBitDepth, job.outputWidth, job.outputHeight, job.fileMap.size());
+}
+
+// A file converts from its own record: the job record is left as it was, so that files
+// can be converted side by side.
+TEST_F(Convert, ConvertingAFileLeavesTheJobRecordAlone) {
+    UseInput(MakePatternImage(40, 24), "first.bmp");
+    // What the job record holds for another file.
+    gJob.currentInput = in + "other.bmp";
+    gJob.outputWidth = 5;
+    gJob.outputHeight = 6;
+    gJob.sourceBitDepth = 8;
+    gJob.outputPath = out + "other.pcx";
+    gJob.outputBitDepth = 0;
+    gJob.keepBitDepth = 1;
+    gJob.counter = 7;
+    gSettings.filenameMask = "%filename%_%width%x%height%_%bpp%_%n%.%ext%";
+    gSettings.doImageResize = 1;
+    gSettings.imageWidth = 50;
+    gSettings.imageWidthUnit = 1;
+    gSettings.imageHeight = 50;
+    gSettings.imageHeightUnit = 1;
+    gSettings.keepAspectRatio = 0;
+    gSettings.doWatermark = 1;
+    gSettings.text = "%width% x %height% at %bpp%";
+    gSettings.font = "DejaVu Sans";
+    ASSERT_TRUE(drawlib::CreateWatermarkFont(gSettings));
+    const auto before = JobSnapshot(gJob);
+
+    FileValues file = JobFileValues(gJob);
+    file.input = in + "first.bmp";
+    EXPECT_EQ(ConvertFile(gSettings, file), Reason::kNone);
+    drawlib::FreeWatermarkFont();
+    EXPECT_TRUE(JobSnapshot(gJob) == before);
+    EXPECT_EQ(file.fileBitDepth, 24);
+    EXPECT_EQ(file.width, 20);
+    EXPECT_EQ(file.height, 12);
+    EXPECT_EQ(file.outputBitDepth, 24);
+    EXPECT_EQ(file.outputPath, out + "first_20x12_24_00007.pcx");
+    EXPECT_EQ(FilePart(file.temporaryPath).rfind("brelvix", 0), 0u) << file.temporaryPath;
+    EXPECT_EQ(FolderNames(out), std::vector<std::string>{"first_20x12_24_00007.pcx"});
 }
 
 TEST_F(Convert, OutputIsByteForByteWhatPlainDevilSaveWrites) {

@@ -27,7 +27,7 @@ class Frame : public ::testing::Test {
     }
     Image Framed(Image picture) {
         const int w = picture.Width(), h = picture.Height();
-        return ApplyFrame(std::move(picture), w, h);
+        return ApplyFrame(std::move(picture), gSettings, w, h);
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(Frame, OutOfRangeWidthsAreClamped) {
         gSettings.solidRight = c.right;
         gSettings.solidTop = c.top;
         gSettings.solidBottom = c.bottom;
-        FrameWidths w = FrameWidthsFor(40, 20);
+        FrameWidths w = FrameWidthsFor(gSettings, 40, 20);
         EXPECT_TRUE(w.left >= 0 && w.left <= 40 && w.right >= 0 && w.right <= 40);
         EXPECT_TRUE(w.top >= 0 && w.top <= 20 && w.bottom >= 0 && w.bottom <= 20);
         Image out = Framed(SolidPicture(40, 20, kPicture));

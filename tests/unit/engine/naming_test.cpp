@@ -50,7 +50,8 @@ TEST_F(Naming, MaskTokensAndTheirCaseRules) {
     for (const MaskCase& c : cases) {
         gJob.currentInput = c.input;
         gSettings.filenameMask = c.mask;
-        EXPECT_EQ(ExpandFilenameMask(), c.expected) << c.input << " with " << c.mask;
+        EXPECT_EQ(ExpandFilenameMask(gSettings, JobFileValues(gJob)), c.expected)
+            << c.input << " with " << c.mask;
     }
 }
 
@@ -71,7 +72,7 @@ TEST_F(Naming, NumbersAreFilledToFiveCharacters) {
         gJob.counter = c.counter;
         gJob.randomNumber = c.random;
         gSettings.filenameMask = c.mask;
-        EXPECT_EQ(ExpandFilenameMask(), c.expected) << c.mask;
+        EXPECT_EQ(ExpandFilenameMask(gSettings, JobFileValues(gJob)), c.expected) << c.mask;
     }
 }
 
@@ -80,10 +81,10 @@ TEST_F(Naming, SizeAndDepthFields) {
     gJob.outputHeight = 480;
     gJob.outputBitDepth = 24;
     gSettings.filenameMask = "%filename%_%WIDTH%x%height%_%bpp%.%ext%";
-    EXPECT_EQ(ExpandFilenameMask(), "Holiday_640x480_24.pcx");
+    EXPECT_EQ(ExpandFilenameMask(gSettings, JobFileValues(gJob)), "Holiday_640x480_24.pcx");
     gJob.outputWidth = -3;
     gSettings.filenameMask = "%width%";
-    EXPECT_EQ(ExpandFilenameMask(), "-3");
+    EXPECT_EQ(ExpandFilenameMask(gSettings, JobFileValues(gJob)), "-3");
 }
 
 std::string LocalStamp(const char* format) {
@@ -98,7 +99,7 @@ std::string LocalStamp(const char* format) {
 TEST_F(Naming, DateTokensHaveTwoDigits) {
     gSettings.filenameMask = "%yyyy%-%mm%-%dd% %hh%.%ii%.%ss%";
     const std::string before = LocalStamp("%Y-%m-%d %H.%M.%S");
-    const std::string name = ExpandFilenameMask();
+    const std::string name = ExpandFilenameMask(gSettings, JobFileValues(gJob));
     const std::string after = LocalStamp("%Y-%m-%d %H.%M.%S");
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}\.\d{2}\.\d{2})")))
         << name;
@@ -124,14 +125,15 @@ TEST_F(Naming, WatermarkTextKeepsItsLiteralCase) {
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExpandWatermarkText(c.text), c.expected) << c.text;
+        EXPECT_EQ(ExpandWatermarkText(c.text, JobFileValues(gJob)), c.expected) << c.text;
 }
 
 TEST_F(Naming, ReplaceMaskTokenIgnoresCaseAndUnknownTokens) {
-    EXPECT_EQ(ReplaceMaskToken("%FILENAME% and %Filename%", "%filename%"), "Holiday and Holiday");
-    EXPECT_EQ(ReplaceMaskToken("a %foo% b", "%foo%"), "a %foo% b");
-    EXPECT_EQ(ReplaceMaskToken("no tokens", "%ext%"), "no tokens");
-    EXPECT_EQ(ReplaceMaskToken("%EXT[U]%", "%ext[u]%"), "PCX");
+    EXPECT_EQ(ReplaceMaskToken("%FILENAME% and %Filename%", "%filename%", JobFileValues(gJob)),
+              "Holiday and Holiday");
+    EXPECT_EQ(ReplaceMaskToken("a %foo% b", "%foo%", JobFileValues(gJob)), "a %foo% b");
+    EXPECT_EQ(ReplaceMaskToken("no tokens", "%ext%", JobFileValues(gJob)), "no tokens");
+    EXPECT_EQ(ReplaceMaskToken("%EXT[U]%", "%ext[u]%", JobFileValues(gJob)), "PCX");
 }
 
 TEST_F(Naming, StripExtension) {
@@ -150,9 +152,9 @@ TEST_F(Naming, StripExtension) {
 TEST_F(Naming, FinalOutputPathKeepsSubFoldersOnlyWhenAsked) {
     gJob.currentSubFolder = "trip/";
     gSettings.keepSubfolders = 1;
-    EXPECT_EQ(FinalOutputPath(), "/out/trip/Holiday.pcx");
+    EXPECT_EQ(FinalOutputPath(gSettings, JobFileValues(gJob)), "/out/trip/Holiday.pcx");
     gSettings.keepSubfolders = 0;
-    EXPECT_EQ(FinalOutputPath(), "/out/Holiday.pcx");
+    EXPECT_EQ(FinalOutputPath(gSettings, JobFileValues(gJob)), "/out/Holiday.pcx");
 }
 
 // The ten letters of the date value decoded back into the number.
@@ -196,8 +198,8 @@ TEST_F(Naming, TemporaryPathIsInTheFinalFilesFolder) {
     for (const Case& c : cases) {
         gSettings.keepSubfolders = c.keepSubfolders;
         gSettings.filenameMask = c.mask;
-        gJob.outputPath = FinalOutputPath();
-        const std::string path = TemporaryOutputPath();
+        gJob.outputPath = FinalOutputPath(gSettings, JobFileValues(gJob));
+        const std::string path = TemporaryOutputPath(JobFileValues(gJob));
         EXPECT_TRUE(std::regex_match(path, std::regex(c.expected))) << path;
     }
 }

@@ -46,7 +46,7 @@ TEST_F(Transform, ResizeFilterTable) {
     };
     for (const auto& [algorithm, filter] : cases) {
         gSettings.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
-        EXPECT_EQ(ResizeFilter(), filter) << algorithm;
+        EXPECT_EQ(ResizeFilter(gSettings), filter) << algorithm;
     }
 }
 
@@ -79,7 +79,8 @@ TEST_F(Transform, ResizeTargets) {
         gSettings.imageHeightUnit = c.heightUnit;
         gSettings.keepAspectRatio = c.keepAspect;
         gSettings.imageResizeType = c.resizeType;
-        Image out = ApplyResize(MakeSolidImage(c.width, c.height, 10, 20, 30), c.width, c.height);
+        Image out = ApplyResize(MakeSolidImage(c.width, c.height, 10, 20, 30), gSettings, c.width,
+                                c.height);
         ASSERT_TRUE(out) << c.name;
         EXPECT_EQ(out.Width(), c.expectedWidth) << c.name;
         EXPECT_EQ(out.Height(), c.expectedHeight) << c.name;
@@ -91,14 +92,14 @@ TEST_F(Transform, ResizeOffOrSameSizeKeepsThePicture) {
     FIBITMAP* before = image.get();
     gSettings.imageWidth = 20;
     gSettings.imageHeight = 10;
-    image = ApplyResize(std::move(image), 40, 30);
+    image = ApplyResize(std::move(image), gSettings, 40, 30);
     EXPECT_EQ(image.get(), before);
     gSettings.doImageResize = 1;
     gSettings.imageWidth = 40;
     gSettings.imageHeight = 30;
-    image = ApplyResize(std::move(image), 40, 30);
+    image = ApplyResize(std::move(image), gSettings, 40, 30);
     EXPECT_EQ(image.get(), before);
-    EXPECT_FALSE(ApplyResize(Image(), 40, 30));
+    EXPECT_FALSE(ApplyResize(Image(), gSettings, 40, 30));
 }
 
 void SetRotation(int angle, int type, const char* back = "000000") {
@@ -113,7 +114,7 @@ TEST_F(Transform, OnlyAnglesFrom1To359Rotate) {
         SetRotation(angle, 0);
         Image image = MakePatternImage(200, 100);
         FIBITMAP* before = image.get();
-        image = ApplyRotation(std::move(image));
+        image = ApplyRotation(std::move(image), gSettings);
         EXPECT_EQ(image.get(), before) << angle;
         EXPECT_EQ(image.Width(), 200) << angle;
     }
@@ -121,7 +122,7 @@ TEST_F(Transform, OnlyAnglesFrom1To359Rotate) {
     gSettings.doImageRotation = 0;
     Image image = MakePatternImage(200, 100);
     FIBITMAP* before = image.get();
-    EXPECT_EQ(ApplyRotation(std::move(image)).get(), before);
+    EXPECT_EQ(ApplyRotation(std::move(image), gSettings).get(), before);
 }
 
 TEST_F(Transform, QuarterTurnIsCounterClockwise) {
@@ -130,7 +131,7 @@ TEST_F(Transform, QuarterTurnIsCounterClockwise) {
     RGBQUAD red{};
     red.rgbRed = 255;
     FreeImage_SetPixelColor(image.get(), 199, 99, &red); // top-right corner
-    image = ApplyRotation(std::move(image));
+    image = ApplyRotation(std::move(image), gSettings);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.Width(), 100);
     EXPECT_EQ(image.Height(), 200);
@@ -140,7 +141,7 @@ TEST_F(Transform, QuarterTurnIsCounterClockwise) {
 
 TEST_F(Transform, SimpleRotationFillsCornersWithTheBackColour) {
     SetRotation(45, 0, "FF0000");
-    Image image = ApplyRotation(MakeSolidImage(100, 100, 0, 200, 0));
+    Image image = ApplyRotation(MakeSolidImage(100, 100, 0, 200, 0), gSettings);
     ASSERT_TRUE(image);
     EXPECT_GT(image.Width(), 140);
     EXPECT_GT(image.Height(), 140);
@@ -152,7 +153,7 @@ TEST_F(Transform, SimpleRotationFillsCornersWithTheBackColour) {
 
 TEST_F(Transform, AdvancedRotationKeepsTheSizeAndIgnoresTheBackColour) {
     SetRotation(45, 1, "FF0000");
-    Image image = ApplyRotation(MakeSolidImage(100, 80, 0, 200, 0));
+    Image image = ApplyRotation(MakeSolidImage(100, 80, 0, 200, 0), gSettings);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.Width(), 100);
     EXPECT_EQ(image.Height(), 80);
@@ -162,16 +163,17 @@ TEST_F(Transform, AdvancedRotationKeepsTheSizeAndIgnoresTheBackColour) {
 
 TEST_F(Transform, RotationWidensLowDepthPictures) {
     SetRotation(90, 0);
-    Image palette = ApplyRotation(MakePaletteImage(30, 20));
+    Image palette = ApplyRotation(MakePaletteImage(30, 20), gSettings);
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette.Bpp(), 24);
     EXPECT_EQ(palette.Width(), 20);
-    Image deep = ApplyRotation(MakeSolidImage(30, 20, 1, 2, 3, 32));
+    Image deep = ApplyRotation(MakeSolidImage(30, 20, 1, 2, 3, 32), gSettings);
     EXPECT_EQ(deep.Bpp(), 32);
     gSettings.doImageRotation = 0;
-    EXPECT_EQ(ApplyRotation(MakePaletteImage(30, 20)).Bpp(), 8);
+    EXPECT_EQ(ApplyRotation(MakePaletteImage(30, 20), gSettings).Bpp(), 8);
     SetRotation(90, 2);
-    EXPECT_EQ(ApplyRotation(MakePaletteImage(30, 20)).Bpp(), 8); // unknown type: untouched
+    EXPECT_EQ(ApplyRotation(MakePaletteImage(30, 20), gSettings).Bpp(),
+              8); // unknown type: untouched
 }
 
 TEST_F(Transform, Flips) {
@@ -200,7 +202,7 @@ TEST_F(Transform, Flips) {
         gSettings.doImageFlipHorizontal = c.horizontal;
         gSettings.doImageFlipVertical = c.vertical;
         FIBITMAP* before = image.get();
-        image = ApplyFlip(std::move(image));
+        image = ApplyFlip(std::move(image), gSettings);
         EXPECT_EQ(image.get(), before);
         EXPECT_EQ(PixelAt(image, 0, 0), c.topLeft) << int(c.horizontal) << int(c.vertical);
         EXPECT_EQ(image.Bpp(), 24);

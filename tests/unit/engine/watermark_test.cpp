@@ -42,7 +42,7 @@ class Watermark : public ::testing::Test {
         gSettings.backColor = "000000";
         gSettings.backOpacity = 255;
         gSettings.textOpacity = 255;
-        ASSERT_TRUE(CreateWatermarkFont());
+        ASSERT_TRUE(CreateWatermarkFont(gSettings));
     }
     Font SameFont() { return CreateFont({gSettings.font, gSettings.fontSize}); }
 
@@ -117,15 +117,15 @@ TEST_F(Watermark, PlacementTable) {
             gSettings.imageXOffset = c.xOffset;
             gSettings.imageYOffset = c.yOffset;
         }
-        WatermarkPlace at = PlaceWatermark(640, 480, 200, 30);
+        WatermarkPlace at = PlaceWatermark(gSettings, 640, 480, 200, 30);
         EXPECT_EQ(at.x, c.x) << c.kind << "/" << c.position;
         EXPECT_EQ(at.y, c.y) << c.kind << "/" << c.position;
     }
     // Centring truncates toward zero, also when the overlay is the larger.
     gSettings.doWatermark = 1;
     gSettings.textPosition = 4;
-    EXPECT_EQ(PlaceWatermark(105, 11, 100, 20).x, 2);
-    EXPECT_EQ(PlaceWatermark(105, 11, 100, 20).y, -4);
+    EXPECT_EQ(PlaceWatermark(gSettings, 105, 11, 100, 20).x, 2);
+    EXPECT_EQ(PlaceWatermark(gSettings, 105, 11, 100, 20).y, -4);
 }
 
 TEST_F(Watermark, FrameBoundaryConfinesTheArea) {
@@ -137,22 +137,22 @@ TEST_F(Watermark, FrameBoundaryConfinesTheArea) {
     gSettings.solidBottom = 9;
     gSettings.textBoundary = 1;
     gSettings.textPosition = 0;
-    WatermarkPlace at = PlaceWatermark(640, 480, 200, 30);
+    WatermarkPlace at = PlaceWatermark(gSettings, 640, 480, 200, 30);
     EXPECT_EQ(at.x, 30);
     EXPECT_EQ(at.y, 40);
     gSettings.textPosition = 8;
-    at = PlaceWatermark(640, 480, 200, 30);
+    at = PlaceWatermark(gSettings, 640, 480, 200, 30);
     EXPECT_EQ(at.x, 640 - 7 - 10 - 200);
     EXPECT_EQ(at.y, 480 - 9 - 10 - 30);
-    WatermarkArea area = AllowedArea(640, 480);
+    WatermarkArea area = AllowedArea(gSettings, 640, 480);
     EXPECT_EQ(area.width, 613);
     EXPECT_EQ(area.height, 441);
     // Without the frame, or with the boundary IMAGE, the whole picture counts.
     gSettings.textBoundary = 0;
-    EXPECT_EQ(AllowedArea(640, 480).width, 640);
+    EXPECT_EQ(AllowedArea(gSettings, 640, 480).width, 640);
     gSettings.textBoundary = 1;
     gSettings.doFrame = 0;
-    EXPECT_EQ(AllowedArea(640, 480).x, 0);
+    EXPECT_EQ(AllowedArea(gSettings, 640, 480).x, 0);
 }
 
 TEST_F(Watermark, ClippingKeepsTheTopLeftPart) {
@@ -174,7 +174,7 @@ TEST_F(Watermark, ClippingKeepsTheTopLeftPart) {
         Image overlay = MakePicture(c.overlayWidth, c.overlayHeight, 32, [](int x, int y) {
             return Rgb{x % 256, y % 256, 7, 200};
         });
-        Image clipped = ClipWatermark(std::move(overlay), 640, 480);
+        Image clipped = ClipWatermark(std::move(overlay), gSettings, 640, 480);
         EXPECT_EQ(clipped.Width(), c.width) << c.overlayWidth << "x" << c.overlayHeight;
         EXPECT_EQ(clipped.Height(), c.height) << c.overlayWidth << "x" << c.overlayHeight;
         if (clipped) {
@@ -190,7 +190,8 @@ TEST_F(Watermark, OverlayIsCompositedAtItsPlace) {
     gSettings.imagePosition = 0;
     gSettings.imageXOffset = 5;
     gSettings.imageYOffset = 7;
-    Image out = ApplyWatermark(SolidPicture(100, 50, kGrey, 32), 100, 50);
+    Image out =
+        ApplyWatermark(SolidPicture(100, 50, kGrey, 32), gSettings, JobFileValues(gJob), 100, 50);
     ASSERT_TRUE(out);
     EXPECT_EQ(out.Bpp(), 24);
     for (int y = 0; y < 50; ++y)
@@ -210,7 +211,8 @@ TEST_F(Watermark, NoRoomOrNegativeOffsetsLeaveThePicture) {
         gSettings.imagePosition = static_cast<int8_t>(c.position);
         gSettings.imageXOffset = c.xOffset;
         gSettings.imageYOffset = c.yOffset;
-        Image out = ApplyWatermark(SolidPicture(100, 50, kGrey), 100, 50);
+        Image out =
+            ApplyWatermark(SolidPicture(100, 50, kGrey), gSettings, JobFileValues(gJob), 100, 50);
         ASSERT_TRUE(out) << c.xOffset;
         for (int y = 0; y < 50; y += 7)
             for (int x = 0; x < 100; x += 3)
@@ -221,7 +223,7 @@ TEST_F(Watermark, NoRoomOrNegativeOffsetsLeaveThePicture) {
 TEST_F(Watermark, SingleLineIsDrawnAtThePadding) {
     UseText("Hello");
     gSettings.textPadding = 6;
-    Image overlay = RenderTextWatermark();
+    Image overlay = RenderTextWatermark(gSettings, JobFileValues(gJob));
     ASSERT_TRUE(overlay);
     const TextExtent e = MeasureText(SameFont(), "Hello", TextRendering::Plain);
     EXPECT_EQ(overlay.Width(), static_cast<int>(e.width) + 12);
@@ -240,7 +242,7 @@ TEST_F(Watermark, LinesSplitAtEolAndAlignRight) {
     gSettings.textPadding = 5;
     gSettings.textAlignment = 2;
     gSettings.fontLeading = 3;
-    Image overlay = RenderTextWatermark();
+    Image overlay = RenderTextWatermark(gSettings, JobFileValues(gJob));
     ASSERT_TRUE(overlay);
     Font font = SameFont();
     const TextExtent one = MeasureText(font, "Line one", TextRendering::Plain);
@@ -268,7 +270,7 @@ TEST_F(Watermark, LinesSplitAtEolAndAlignRight) {
 TEST_F(Watermark, EolMarkersInAnyCaseAndCentring) {
     UseText("ab%eol%abcdef%EoL%ab");
     gSettings.textAlignment = 1;
-    Image overlay = RenderTextWatermark();
+    Image overlay = RenderTextWatermark(gSettings, JobFileValues(gJob));
     ASSERT_TRUE(overlay);
     Font font = SameFont();
     const int lineHeight =
@@ -285,7 +287,7 @@ TEST_F(Watermark, PlainTextHasTwoColoursAntialiasedHasCoverage) {
     gSettings.backColor = "0000FF";
     gSettings.textOpacity = 200;
     gSettings.backOpacity = 100;
-    Image plain = RenderTextWatermark();
+    Image plain = RenderTextWatermark(gSettings, JobFileValues(gJob));
     ASSERT_TRUE(plain);
     std::set<std::tuple<int, int, int, int>> colours;
     for (int y = 0; y < plain.Height(); ++y)
@@ -297,7 +299,7 @@ TEST_F(Watermark, PlainTextHasTwoColoursAntialiasedHasCoverage) {
               (std::set<std::tuple<int, int, int, int>>{{255, 255, 0, 200}, {0, 0, 255, 100}}));
 
     gSettings.textAntialiasing = 1;
-    Image smooth = RenderTextWatermark();
+    Image smooth = RenderTextWatermark(gSettings, JobFileValues(gJob));
     ASSERT_TRUE(smooth);
     EXPECT_EQ(smooth.Width(), plain.Width()); // measured the same way
     EXPECT_EQ(PixelAt(smooth, 0, 0), (Rgb{0, 0, 255, 100}));
@@ -319,7 +321,8 @@ TEST_F(Watermark, BackOpacityOneIsAlmostInvisible) {
     gSettings.backColor = "FF0000";
     for (int opacity : {1, 255}) {
         gSettings.backOpacity = opacity;
-        Image out = ApplyWatermark(SolidPicture(200, 60, kGrey), 200, 60);
+        Image out =
+            ApplyWatermark(SolidPicture(200, 60, kGrey), gSettings, JobFileValues(gJob), 200, 60);
         ASSERT_TRUE(out);
         const Rgb corner = PixelAt(out, 1, 1); // inside the padding: box only
         if (opacity == 1)
@@ -333,15 +336,16 @@ TEST_F(Watermark, BackOpacityOneIsAlmostInvisible) {
 TEST_F(Watermark, MissingFontGivesNoWatermark) {
     gSettings.doWatermark = 1;
     gSettings.font = "Brelvix Made Up Face";
-    EXPECT_FALSE(CreateWatermarkFont());
+    EXPECT_FALSE(CreateWatermarkFont(gSettings));
     EXPECT_FALSE(WatermarkFontExists());
-    EXPECT_FALSE(RenderTextWatermark());
-    Image out = ApplyWatermark(SolidPicture(30, 20, kGrey, 32), 30, 20);
+    EXPECT_FALSE(RenderTextWatermark(gSettings, JobFileValues(gJob)));
+    Image out =
+        ApplyWatermark(SolidPicture(30, 20, kGrey, 32), gSettings, JobFileValues(gJob), 30, 20);
     ASSERT_TRUE(out);
     EXPECT_EQ(out.Bpp(), 24);
     EXPECT_EQ(PixelAt(out, 29, 19), kGrey);
     gSettings.font = "Arial";
-    EXPECT_TRUE(CreateWatermarkFont());
+    EXPECT_TRUE(CreateWatermarkFont(gSettings));
     FreeWatermarkFont();
     EXPECT_FALSE(WatermarkFontExists());
 }
@@ -356,7 +360,8 @@ TEST_F(Watermark, SizeTokensShowTheFileBeingConverted) {
     auto render = [&](const std::string& text) {
         UseText(text);
         gSettings.textPosition = 0;
-        return ApplyWatermark(SolidPicture(320, 40, kGrey), 320, 40);
+        return ApplyWatermark(SolidPicture(320, 40, kGrey), gSettings, JobFileValues(gJob), 320,
+                              40);
     };
     Image tokens = render("%width% x %HEIGHT% at %bpp%");
     Image literal = render("320 x 40 at 24");
@@ -382,11 +387,12 @@ TEST_F(Watermark, ExtremeTextSettingsStayBounded) {
         gSettings.fontSize = c.fontSize;
         gSettings.textPadding = c.padding;
         gSettings.fontLeading = c.leading;
-        ASSERT_TRUE(CreateWatermarkFont());
-        Image overlay = RenderTextWatermark();
+        ASSERT_TRUE(CreateWatermarkFont(gSettings));
+        Image overlay = RenderTextWatermark(gSettings, JobFileValues(gJob));
         EXPECT_LE(overlay.Width(), kMaxOverlaySide) << c.text;
         EXPECT_LE(overlay.Height(), kMaxOverlaySide) << c.text;
-        Image out = ApplyWatermark(SolidPicture(50, 40, kGrey), 50, 40);
+        Image out =
+            ApplyWatermark(SolidPicture(50, 40, kGrey), gSettings, JobFileValues(gJob), 50, 40);
         EXPECT_TRUE(out) << c.text;
     }
 }
@@ -403,7 +409,7 @@ TEST_F(Watermark, OpaquePictureTakesImageOpacity) {
     for (const Case& c : cases) {
         UsePicture(SavePicture(SolidPicture(12, 8, colour), c.format, c.name));
         gSettings.imageOpacity = 128;
-        Image overlay = RenderImageWatermark();
+        Image overlay = RenderImageWatermark(gSettings);
         ASSERT_TRUE(overlay) << c.name;
         EXPECT_EQ(overlay.Width(), 12);
         EXPECT_EQ(overlay.Height(), 8);
@@ -417,7 +423,7 @@ TEST_F(Watermark, TransparentPngKeepsItsAlpha) {
         return x < 4 ? Rgb{0, 0, 0, 0} : Rgb{255, 0, 0, x < 8 ? 100 : 255};
     };
     UsePicture(SavePicture(MakePicture(12, 4, 32, pattern), FIF_PNG, "alpha.png"));
-    Image overlay = RenderImageWatermark();
+    Image overlay = RenderImageWatermark(gSettings);
     ASSERT_TRUE(overlay);
     EXPECT_EQ(PixelAt(overlay, 1, 1).a, 0);
     EXPECT_TRUE(Near(PixelAt(overlay, 5, 1), (Rgb{255, 0, 0, 100}), 2)) << PixelAt(overlay, 5, 1);
@@ -427,7 +433,7 @@ TEST_F(Watermark, TransparentPngKeepsItsAlpha) {
     gSettings.imagePosition = 0;
     gSettings.imageXOffset = 0;
     gSettings.imageYOffset = 0;
-    Image out = ApplyWatermark(SolidPicture(20, 10, kGrey), 20, 10);
+    Image out = ApplyWatermark(SolidPicture(20, 10, kGrey), gSettings, JobFileValues(gJob), 20, 10);
     ASSERT_TRUE(out);
     EXPECT_EQ(PixelAt(out, 1, 1), kGrey);
     EXPECT_EQ(PixelAt(out, 10, 1), kRed);
@@ -436,7 +442,7 @@ TEST_F(Watermark, TransparentPngKeepsItsAlpha) {
 
 TEST_F(Watermark, ThirtyTwoBitBmpWithUnusedAlphaIsOpaque) {
     UsePicture(SavePicture(SolidPicture(6, 6, Rgb{0, 200, 0, 0}, 32), FIF_BMP, "padded.bmp"));
-    Image overlay = RenderImageWatermark();
+    Image overlay = RenderImageWatermark(gSettings);
     ASSERT_TRUE(overlay);
     EXPECT_EQ(PixelAt(overlay, 2, 2), (Rgb{0, 200, 0, 255}));
 }
@@ -444,7 +450,7 @@ TEST_F(Watermark, ThirtyTwoBitBmpWithUnusedAlphaIsOpaque) {
 TEST_F(Watermark, GreyscaleOfRedIsGrey76) {
     UsePicture(SavePicture(SolidPicture(8, 8, kRed), FIF_PNG, "red.png"));
     gSettings.imageGreyscale = 1;
-    Image overlay = RenderImageWatermark();
+    Image overlay = RenderImageWatermark(gSettings);
     ASSERT_TRUE(overlay);
     EXPECT_EQ(PixelAt(overlay, 4, 4), (Rgb{76, 76, 76, 255}));
 }
@@ -453,11 +459,12 @@ TEST_F(Watermark, RotationTurnsTheLogoBeforePlacing) {
     UsePicture(SavePicture(SolidPicture(100, 50, kRed), FIF_PNG, "wide.png"));
     gSettings.watermarkImageRotation = 90;
     gSettings.imagePosition = 8;
-    Image turned = RotateWatermark(RenderImageWatermark());
+    Image turned = RotateWatermark(RenderImageWatermark(gSettings), gSettings);
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned.Width(), 50);
     EXPECT_EQ(turned.Height(), 100);
-    Image out = ApplyWatermark(SolidPicture(200, 150, kGrey), 200, 150);
+    Image out =
+        ApplyWatermark(SolidPicture(200, 150, kGrey), gSettings, JobFileValues(gJob), 200, 150);
     ASSERT_TRUE(out);
     // Bottom-right with offsets 10: the turned logo covers x 140..189, y 40..139.
     EXPECT_EQ(PixelAt(out, 140, 40), kRed);
@@ -468,13 +475,14 @@ TEST_F(Watermark, RotationTurnsTheLogoBeforePlacing) {
 
     // Other angles grow the canvas and leave its corners clear.
     gSettings.watermarkImageRotation = 45;
-    Image diagonal = RotateWatermark(RenderImageWatermark());
+    Image diagonal = RotateWatermark(RenderImageWatermark(gSettings), gSettings);
     ASSERT_TRUE(diagonal);
     EXPECT_GT(diagonal.Width(), 100);
     EXPECT_EQ(PixelAt(diagonal, 0, 0).a, 0);
     for (int angle : {0, 360, -90}) {
         gSettings.watermarkImageRotation = angle;
-        EXPECT_EQ(RotateWatermark(RenderImageWatermark()).Width(), 100) << angle;
+        EXPECT_EQ(RotateWatermark(RenderImageWatermark(gSettings), gSettings).Width(), 100)
+            << angle;
     }
 }
 
@@ -487,13 +495,14 @@ TEST_F(Watermark, UnreadablePicturesGiveNoWatermark) {
     for (const std::string& path : {temp_.File("missing.png"), temp_.File("notes.png"),
                                     temp_.File("empty.png"), temp_.path, std::string()}) {
         UsePicture(path);
-        EXPECT_FALSE(RenderImageWatermark()) << path;
-        Image out = ApplyWatermark(SolidPicture(20, 20, kGrey), 20, 20);
+        EXPECT_FALSE(RenderImageWatermark(gSettings)) << path;
+        Image out =
+            ApplyWatermark(SolidPicture(20, 20, kGrey), gSettings, JobFileValues(gJob), 20, 20);
         ASSERT_TRUE(out) << path;
         EXPECT_EQ(PixelAt(out, 19, 19), kGrey) << path;
     }
     UsePicture(temp_.File("cut.png")); // whatever survives, nothing breaks
-    Image out = ApplyWatermark(SolidPicture(60, 60, kGrey), 60, 60);
+    Image out = ApplyWatermark(SolidPicture(60, 60, kGrey), gSettings, JobFileValues(gJob), 60, 60);
     EXPECT_TRUE(out);
 }
 
@@ -528,7 +537,7 @@ TEST_F(Watermark, OnlyPicturesThatFitPassTheCheck) {
 TEST_F(Watermark, OffLeavesThePictureUntouched) {
     Image picture = SolidPicture(10, 10, kGrey, 32);
     FIBITMAP* raw = picture.get();
-    Image out = ApplyWatermark(std::move(picture), 10, 10);
+    Image out = ApplyWatermark(std::move(picture), gSettings, JobFileValues(gJob), 10, 10);
     EXPECT_EQ(out.get(), raw);
     EXPECT_EQ(out.Bpp(), 32);
 }
@@ -568,10 +577,13 @@ TEST_F(Watermark, WorkerThreadDrawsWithTheFontOfTheMainThread) {
     // draws with it.
     UseText("Worker%eol%text");
     gSettings.textAntialiasing = 1;
-    Image mainResult = ApplyWatermark(SolidPicture(120, 60, kGrey), 120, 60);
+    Image mainResult =
+        ApplyWatermark(SolidPicture(120, 60, kGrey), gSettings, JobFileValues(gJob), 120, 60);
     Image workerResult;
-    std::thread worker(
-        [&] { workerResult = ApplyWatermark(SolidPicture(120, 60, kGrey), 120, 60); });
+    std::thread worker([&] {
+        workerResult =
+            ApplyWatermark(SolidPicture(120, 60, kGrey), gSettings, JobFileValues(gJob), 120, 60);
+    });
     worker.join();
     FreeWatermarkFont();
     ASSERT_TRUE(mainResult && workerResult);
