@@ -1,6 +1,7 @@
 // The batch job worker, its progress record and gate, and the job's input file.
 #include "bmp24_writer.h"
 #include "engine/batch_job.h"
+#include "engine/drawing_library.h"
 #include "engine/naming.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -441,4 +444,43 @@ TEST(Worker, ThreadCountFollowsCoresSettingAndFiles) {
     // A lone file encodes its rows on every core; files side by side on one each.
     EXPECT_EQ(FileEncodeThreads(1), cores);
     EXPECT_EQ(FileEncodeThreads(2), 1);
+}
+
+// Files framed and watermarked side by side share the job's font and the text table;
+// each file's tokens are its own, so every file comes out as it does alone.
+TEST(Worker, DrawnFilesOnSeveralThreadsMatchOneThread) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "w" + std::to_string(i) + ".bmp";
+        WriteBmp24(temp.File(name), TestPattern(60 + 7 * i, 40 + 3 * i));
+        files.push_back(temp.File(name));
+    }
+    std::map<int, std::map<std::string, std::string>> written; // threads -> name -> bytes
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareOrderedJob(temp, files);
+        gSettings.threads = threads;
+        gSettings.filenameMask = "%n%_%width%x%height%.%ext%";
+        gSettings.doFrame = 1;
+        gSettings.solidLeft = 3;
+        gSettings.solidTop = 2;
+        gSettings.doWatermark = 1;
+        gSettings.text = "%n% %filename% %width%x%height%";
+        gSettings.font = "DejaVu Sans";
+        gSettings.fontSize = 8;
+        gJob.randomNumber = 1;
+        gJob.counter = 1;
+        ASSERT_TRUE(drawlib::CreateWatermarkFont(gSettings));
+        ResetJobProgress();
+        RunBatchJob();
+        drawlib::FreeWatermarkFont();
+        EXPECT_EQ(Read().converted, 8);
+        std::istringstream names(RunCommand("ls " + ShellQuote(temp.path + "out")).out);
+        for (std::string name; std::getline(names, name);)
+            written[threads][name] = ReadFile(temp.path + "out/" + name);
+    }
+    EXPECT_EQ(written[1].size(), 8u);
+    EXPECT_TRUE(written[1] == written[4]);
 }
