@@ -174,7 +174,11 @@ inline constexpr OptionText kOptionTexts[] = {
      "The modification time for `CUSTOM`, as seconds since 1 January 1970 counted in local "
      "time; `date -u -d '2026-05-01 12:00' +%s` prints the value for that local time."},
     {"--no-subfolders", "",
-     "Writes the file straight into the output folder, never into a sub-folder of it."},
+     "Writes the files straight into the output folder, never into a sub-folder of it, and "
+     "takes only the pictures of a folder given as input, none of its sub-folders."},
+    {"--threads", "NUMBER",
+     "The most files converted side by side, one on each thread; `0` (the default) is one "
+     "for each core of the processor."},
     // Output
     {"--pcx-bpp", "NUMBER",
      "Bits per pixel of the colours written: 0 (chosen from the picture) or @PCX-BPP@. The "

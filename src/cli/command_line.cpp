@@ -28,7 +28,8 @@ bool IsShortName(const RunOptionDef& row, const std::string& name) {
 
 // The handlers of the options that take a file, folder or extension.
 void TakeInput(const std::string& file) {
-    gJob.inputArgument = file;
+    if (gJob.inputArguments.empty()) gJob.inputArgument = file;
+    gJob.inputArguments.push_back(file);
     gJob.commandLineJob = 1;
 }
 
@@ -197,12 +198,20 @@ RunValues ParseOptions(const Arguments& args) {
                 position = at;
                 if (option->what != RunOption::Conversion) JoinQuoted(args, position, value);
                 value = StripQuotes(value);
-                if (option->what == RunOption::Input)
+                if (option->what == RunOption::Input) {
                     TakeInput(value);
-                else if (option->what == RunOption::Output)
+                    // The words after the value up to the next option are further
+                    // inputs when they name files, as a shell's pattern gives them.
+                    while (position + 1 < count && OptionName(args, position + 1).empty()) {
+                        ++position;
+                        const std::string word = StripQuotes(OptionValue(args, position));
+                        if (IsFile(word)) TakeInput(word);
+                    }
+                } else if (option->what == RunOption::Output) {
                     TakeOutput(value);
-                else
+                } else {
                     TakeConversion(value);
+                }
                 break;
             }
             case RunOption::Profile: {

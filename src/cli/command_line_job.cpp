@@ -1,5 +1,5 @@
 // The command-line run: checks the request in a fixed order, prints the debug
-// listing when asked, and converts the input file on the worker thread.
+// listing when asked, and converts the job's files on the worker.
 #include "cli/command_line.h"
 
 #include "engine/batch_job.h"
@@ -9,24 +9,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <pthread.h>
 
 namespace {
-
-void* WorkerThread(void*) {
-    RunBatchJob();
-    return nullptr;
-}
-
-// Runs the worker on its own thread and waits for it; on the calling thread when no
-// thread can be started.
-void RunWorkerAndWait() {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, WorkerThread, nullptr) == 0)
-        pthread_join(thread, nullptr);
-    else
-        RunBatchJob();
-}
 
 // The debug listing's lines that come before a check of the job preparation, with the
 // values as the preparation has filled them so far. A group's values are listed up to
@@ -34,7 +18,9 @@ void RunWorkerAndWait() {
 void ListBefore(JobError check, std::string_view group, const JobRequest& request) {
     switch (check) {
     case JobError::kNoInputFile:
-        PrintLine("Input: " + request.input);
+        if (request.inputs.empty()) PrintLine("Input: " + request.input);
+        for (const std::string& input : request.inputs)
+            PrintLine("Input: " + input);
         break;
     case JobError::kIncorrectOutputFolder:
         PrintLine("Output: " + gJob.outputFolder);
@@ -64,7 +50,8 @@ bool RunCommandLineJob(bool quiet) {
 
     status(GetText("General", "Preparing"));
     const JobRequest request{JobSource::kCommandLine, gJob.inputArgument, gJob.outputFolder,
-                             gJob.inputFormat, gJob.outputFormat};
+                             gJob.inputFormat,        gJob.outputFormat,  gJob.inputArguments,
+                             false};
     // The watermark font made for the job is freed when the run ends, on every path.
     const PreparedJob prepared =
         PrepareJob(request, gSettings, gJob, [&](JobError check, std::string_view group) {
@@ -87,7 +74,10 @@ bool RunCommandLineJob(bool quiet) {
     status(GetText("General", "Converting"));
     ResetJobProgress();
     SetJobLineSink(debug ? JobLineSink(PrintLine) : JobLineSink());
-    RunWorkerAndWait();
+    {
+        BatchWorker worker;
+        worker.Start();
+    }
     SetJobLineSink({});
     int converted = 0;
     std::vector<FileFailure> failures;

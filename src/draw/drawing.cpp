@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 void SurfaceDeleter::operator()(cairo_surface_t* surface) const {
@@ -420,6 +421,11 @@ Font CreateFont(const FontRequest& request) {
 
 namespace {
 
+// A font's pango font map is shared by every file of a job, and pango's font maps are not
+// safe to use from two threads at once: text is laid out, measured and drawn one piece
+// at a time (the lock is taken before the layout is made, so it is freed under it too).
+std::mutex gTextLock;
+
 TextLayout MakeLayout(const Font& font, std::string_view text, TextRendering rendering) {
     if (!font) return {};
     PangoContext* context = pango_font_map_create_context(font.map.get());
@@ -461,6 +467,7 @@ TextLayout MakeLayout(const Font& font, std::string_view text, TextRendering ren
 } // namespace
 
 TextExtent MeasureText(const Font& font, std::string_view text, TextRendering rendering) {
+    const std::lock_guard<std::mutex> lock(gTextLock);
     TextLayout layout = MakeLayout(font, text, rendering);
     if (!layout) return {};
     PangoRectangle logical{};
@@ -475,6 +482,7 @@ TextExtent MeasureText(const Font& font, std::string_view text, TextRendering re
 
 bool DrawText(const Surface& target, const Font& font, std::string_view text, double x, double y,
               uint32_t rgba, TextRendering rendering, const uint32_t* background) {
+    const std::lock_guard<std::mutex> lock(gTextLock);
     DrawContext context = OpenDrawing(target);
     TextLayout layout = MakeLayout(font, text, rendering);
     if (!context || !layout) return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,38 @@ extern std::mutex gJobLock;
 // Index 0, file empty, count 0, running set.
 void ResetJobProgress();
 
-// The worker procedure; returns 0.
+// The worker procedure: converts the job's files in the order they were given, on
+// WorkerThreadCount threads (this one among them); returns 0. Every file's name numbers
+// (%n%, %rnd%) are drawn in that order before any file is converted, and a file whose
+// output name an earlier file of the job has taken fails with kSameOutputName, so no
+// name depends on which thread is quicker.
 int RunBatchJob();
+
+// The threads that convert the files of a job: one per core, or the Threads setting
+// when it is lower (0 means as many as there are cores), never more than files.
+int WorkerThreadCount(size_t files);
+// The threads one file's rows are encoded on while the given number of files are
+// converted side by side: every core for a lone file, one each when files share them.
+int FileEncodeThreads(int workerThreads);
+
+// Runs RunBatchJob on a thread of its own; the command line and the window both start
+// their jobs here. Where no thread can be started the job runs at once on the caller's
+// thread. Join waits for the job; the object joins when it goes.
+class BatchWorker {
+  public:
+    BatchWorker() = default;
+    ~BatchWorker() { Join(); }
+    BatchWorker(const BatchWorker&) = delete;
+    BatchWorker& operator=(const BatchWorker&) = delete;
+    void Start();
+    bool Finished() const { return finished_; }
+    void Join();
+
+  private:
+    pthread_t thread_{};
+    bool started_ = false;
+    std::atomic<bool> finished_{false};
+};
 
 // Holds the worker at its gate before the next file (true) or lets it go on (false).
 // The worker checks running after the gate, so clearing running before letting it go
@@ -47,8 +78,21 @@ void SetJobLineSink(JobLineSink sink);
 // True for a file the job takes: its extension is among the accepted input extensions
 // and it is not an empty file (a missing file is taken, and fails in the job).
 bool AcceptsInputFile(const std::string& path);
-// Puts one input file into the job (the map holds at most one). True when accepted.
+// Makes one input file the job's only file (typed or chosen in the window, or the
+// command line's input). True when accepted.
 bool AddInputFile(const std::string& path);
+// Adds one more file to the job after those it has, its sub-folder taken below base.
+// A file with an input format's extension is accepted, even when empty or missing (its
+// conversion then says why it fails); a file the job has already stays where it was.
+bool AppendInputFile(const std::string& path, const std::string& base);
+// Adds what an input names, after the files the job has: a file; a folder's accepted
+// files, sorted by name, and those of its sub-folders when sub-folders are kept (each
+// with its sub-folder below the named folder); or, for a ".txt" or ".lst" file, the
+// inputs it lists, one a line (blank lines and lines beginning with "#" skipped,
+// relative paths taken from the list's folder). Returns the number of files added.
+int AddInputs(const std::string& path);
+// True for a list file's extension.
+bool IsInputList(const std::string& path);
 // The sub-folder of an input file relative to a base folder.
 std::string InputSubFolder(const std::string& path, const std::string& base);
 

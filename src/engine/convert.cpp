@@ -77,15 +77,18 @@ namespace {
 // The output's final name, and its folder made. The output never takes the place of the
 // picture it is made from, whatever names lead to it (the same path, a hard link, a
 // symbolic link).
-Reason PrepareOutput(const ConversionSettings& settings, FileValues& file) {
+Reason PrepareOutput(const ConversionSettings& settings, FileValues& file,
+                     const OutputNameCheck& checkName) {
     file.outputPath = FinalOutputPath(settings, file);
+    if (checkName)
+        if (const Reason taken = checkName(file.outputPath); taken != Reason::kNone) return taken;
     if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
     return MakeOutputFolder(file.outputPath);
 }
 
 // The conversion row by row; streamed is false when the file needs the whole picture.
-Reason ConvertRows(const ConversionSettings& settings, FileValues& file, const ConvertMode& mode,
-                   bool& streamed) {
+Reason ConvertRows(const ConversionSettings& settings, FileValues& file,
+                   const OutputNameCheck& checkName, const ConvertMode& mode, bool& streamed) {
     BmpRows rows;
     streamed = true;
     if (const Reason opened = rows.Open(file.input); opened != Reason::kNone) {
@@ -103,7 +106,7 @@ Reason ConvertRows(const ConversionSettings& settings, FileValues& file, const C
     file.outputBitDepth = 24;
     file.width = rows.width();
     file.height = rows.height();
-    if (const Reason r = PrepareOutput(settings, file); r != Reason::kNone) return r;
+    if (const Reason r = PrepareOutput(settings, file, checkName); r != Reason::kNone) return r;
     if (!FitsPcx(rows.width(), rows.height())) return Reason::kPcxTooLarge;
     return WriteOutput(file, [&](const File& out) {
         return WritePcxRows(rows, out, mode.encodeThreads);
@@ -118,12 +121,13 @@ bool LastConversionStreamed() {
     return tLastStreamed;
 }
 
-Reason ConvertFile(const ConversionSettings& settings, FileValues& file, const ConvertMode& mode) {
+Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
+                   const OutputNameCheck& checkName, const ConvertMode& mode) {
     file.outputPath.clear();
     file.temporaryPath.clear();
     tLastStreamed = false;
     if (!mode.wholePicture && StepsWorkOnRows(settings)) {
-        const Reason r = ConvertRows(settings, file, mode, tLastStreamed);
+        const Reason r = ConvertRows(settings, file, checkName, mode, tLastStreamed);
         if (tLastStreamed) return r;
     }
     Reason why = Reason::kNone;
@@ -157,6 +161,8 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file, const C
     file.width = image.Width();
     file.height = image.Height();
     file.outputPath = FinalOutputPath(settings, file);
+    if (checkName)
+        if (const Reason taken = checkName(file.outputPath); taken != Reason::kNone) return taken;
     // The output never takes the place of the picture it is made from, whatever names
     // lead to it (the same path, a hard link, a symbolic link).
     if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
@@ -170,7 +176,7 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file, const C
 
 Reason ConvertFile(const ConvertMode& mode) {
     FileValues file = JobFileValues(gJob);
-    const Reason reason = ConvertFile(gSettings, file, mode);
+    const Reason reason = ConvertFile(gSettings, file, {}, mode);
     StoreFileValues(file, gJob);
     return reason;
 }

@@ -16,13 +16,19 @@ struct ConvertMode {
     int encodeThreads = 0;     // PCX encoding threads of a streamed file; 0: one a core
 };
 
+#include <functional>
+
+// Asked once a file's output name is known, before anything is written; a reason
+// other than kNone ends the file's conversion with it.
+using OutputNameCheck = std::function<Reason(const std::string& outputPath)>;
+
 // Converts the file into a PCX file in its output folder, with the settings given.
 // Reason::kNone when the file was written under its final name, else why not. Fills
 // what converting finds out into the file's record (its bit depth, sizes, output and
 // temporary paths) and writes no process-wide record, so that files may be converted
 // on several threads at once.
 Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
-                   const ConvertMode& mode = {});
+                   const OutputNameCheck& checkName = {}, const ConvertMode& mode = {});
 // The worker's conversion of the job's current input: the file's record is made from
 // the job record, and what converting found out is copied back into it (for the
 // worker's debug line and the file time stamp).

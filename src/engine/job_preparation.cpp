@@ -100,21 +100,31 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
     // with an extension; the window takes the file named in its field when its
     // extension is accepted, and leaves a missing one to the job, which says why it
     // fails as for any other file.
+    // On the command line every input is such a file, a list file or a folder.
     job.currentInput = request.input;
+    const std::vector<std::string> inputs =
+        request.inputs.empty() ? std::vector<std::string>{request.input} : request.inputs;
     if (commandLine) {
         job.inputArgument.clear();
-        if (fails(JobError::kNoInputFile,
-                  [&] { return Extension(request.input).empty() || FileSize(request.input) < 1; }))
+        if (fails(JobError::kNoInputFile, [&] {
+                for (const std::string& input : inputs)
+                    if (!IsFolder(input) && (Extension(input).empty() || FileSize(input) < 1))
+                        return true;
+                return false;
+            }))
             return prepared;
     } else {
-        job.fileMap.clear();
-        if (AcceptsInputFile(request.input)) job.fileMap[request.input] = FileEntry{};
+        if (!request.keepFiles) {
+            job.fileMap.clear();
+            if (AcceptsInputFile(request.input)) job.fileMap[request.input] = FileEntry{};
+        }
         if (fails(JobError::kNoInputFile, [&] { return job.fileMap.empty(); })) return prepared;
     }
 
     // The output folder.
     job.outputFolder = request.outputFolder;
-    if (commandLine && job.outputFolder.empty()) job.outputFolder = FolderPart(job.currentInput);
+    if (commandLine && job.outputFolder.empty())
+        job.outputFolder = IsFolder(inputs.front()) ? inputs.front() : FolderPart(inputs.front());
     if (fails(JobError::kEmptyOutputFolder, [&] { return job.outputFolder.empty(); }))
         return prepared;
     if (fails(JobError::kIncorrectOutputFolder, [&] { return job.outputFolder.starts_with(".."); }))
@@ -182,12 +192,12 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
 
     if (valuesFail("Advanced", "")) return prepared;
 
-    // The command line puts its file into the job last; a list file adds nothing.
+    // The command line puts its files into the job last: each file, the pictures of each
+    // folder and the inputs of each list, in the order named.
     if (commandLine) {
-        const std::string extension = AsciiLower(Extension(job.currentInput));
         job.fileMap.clear();
-        if (extension != "txt" && extension != "lst" && AcceptsInputFile(job.currentInput))
-            job.fileMap[job.currentInput] = FileEntry{};
+        for (const std::string& input : inputs)
+            AddInputs(input);
         if (fails(JobError::kNothingToImport, [&] { return job.fileMap.empty(); })) return prepared;
     }
     if (reached) reached(JobError::kNone, {});

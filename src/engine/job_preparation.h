@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where a request comes from. The two front ends make mostly the same checks; the
 // table below says which ones each makes.
@@ -79,6 +80,12 @@ struct JobRequest {
     std::string outputFolder; // as named; the command line may leave it empty
     std::string inputFormat;  // empty: the first active input format
     std::string outputFormat; // empty: the first active output format
+    // The command line: every input named, in order (files, folders, list files); the
+    // first is input. Empty: input alone.
+    std::vector<std::string> inputs{};
+    // The window: the job keeps the files it has (several dropped at once) instead of
+    // taking the one in the field.
+    bool keepFiles = false;
 };
 
 // Called before each check the front end makes, with that check, and with kNone once
@@ -106,7 +113,8 @@ class PreparedJob {
 // trailing "/", formats, output bit depth, keep bit depth, the file map) from it and
 // the settings. The checks stop at the first that fails; the job holds what was filled
 // until then. The command line's relative output folder is taken from the current
-// folder, and its empty one is the input's own folder.
+// folder, and its empty one is the first input's own folder (a folder's is itself);
+// its inputs are added to the job as AddInputs adds them.
 PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& settings, JobState& job,
                        const JobCheckHook& reached = {});
 

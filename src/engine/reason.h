@@ -44,6 +44,7 @@
     X(kDiskFull, "Disk Full")                                                                      \
     X(kWriteError, "Write Error")                                                                  \
     X(kRenameFailed, "Rename Failed")                                                              \
+    X(kSameOutputName, "Same Output Name")                                                         \
     X(kStopped, "Stopped")
 
 enum class Reason : uint8_t {

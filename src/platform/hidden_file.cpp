@@ -20,7 +20,8 @@ namespace {
 
 // The signals that end the program on a user's or the system's request.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSlots = 8;
+// Two for each file a job may write at once (its threads are at most 32).
+constexpr int kSlots = 64;
 // Tries at a free temporary name before giving up.
 constexpr int kNameTries = 16;
 

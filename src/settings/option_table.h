@@ -481,6 +481,8 @@ struct HelpLine {
     X("Advanced", "Keep Subfolders", keepSubfolders, Bool8, (OptionDefault{1}), 0, "", nullptr,    \
       (CliOption{"--no-subfolders", CliKind::Switch, nullptr, 0}), (Listing{"Keep Subfolders"}),   \
       ValueRange{}, HelpLine{})                                                                    \
+    X("Advanced", "Threads", threads, Int32, (OptionDefault{0}), 0, "", nullptr,                   \
+      (CliOption{"--threads", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
     X("File", "Recent Out Folders", recentOutFolders, String, (OptionDefault{0, ""}),              \
       kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
     X("File", "Recent Files", recentFiles, String, (OptionDefault{0, ""}), kKeepTrailingSpaces,    \

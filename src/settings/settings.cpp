@@ -232,6 +232,7 @@ void ResetJob() {
     gJob.jobFileName = "untitled.tqz";
     gJob.currentInput.clear();
     gJob.inputArgument.clear();
+    gJob.inputArguments.clear();
     gJob.currentSubFolder.clear();
     gJob.outputPath.clear();
     gJob.temporaryPath.clear();

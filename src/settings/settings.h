@@ -98,6 +98,7 @@ bool IsIntegerType(FieldType t);
 struct FileEntry {
     bool flag = false;
     std::string subFolder;
+    int32_t order = 0; // place in the order the files were given (the map sorts by path)
 };
 
 struct JobState {
@@ -105,6 +106,7 @@ struct JobState {
     std::string jobFileName;
     std::string currentInput;
     std::string inputArgument;
+    std::vector<std::string> inputArguments; // every input a command line names, in order
     std::string currentSubFolder;
     std::string outputPath;
     std::string temporaryPath;

@@ -15,9 +15,7 @@
 #include <wx/gauge.h>
 #include <wx/wx.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -110,8 +108,14 @@ std::vector<std::string> WrapText(const std::string& text, int width,
 
 void StartConversion() {
     // A file URI typed or pasted into the field names the file it points to.
-    const JobRequest request{JobSource::kWindow, PathFromFileUri(TrimSpaces(InputFieldText())),
-                             TrimSpaces(OutFolderListText()), "", SelectedOutputFormat()};
+    // The field that still shows the first of several files keeps them all in the job.
+    const JobRequest request{JobSource::kWindow,
+                             PathFromFileUri(TrimSpaces(InputFieldText())),
+                             TrimSpaces(OutFolderListText()),
+                             "",
+                             SelectedOutputFormat(),
+                             {},
+                             !JobFileList().empty()};
     SetStatusText(GetText("General", "Preparing"));
     // The font made for a text watermark is freed however the command ends from here.
     const PreparedJob prepared = PrepareJob(request, gSettings, gJob);
@@ -171,11 +175,8 @@ void ShowConvertProgress() {
     const int budget = 280 / cw;
 
     ResetJobProgress();
-    std::atomic<bool> finished{false};
-    std::thread worker([&finished] {
-        RunBatchJob();
-        finished = true;
-    });
+    BatchWorker worker;
+    worker.Start();
     bool workerRemembered = true;
     bool cancelled = false;
     int last = 0;
@@ -198,7 +199,7 @@ void ShowConvertProgress() {
             }
         }
         if (!workerRemembered) return;
-        if (!finished) {
+        if (!worker.Finished()) {
             int i;
             std::string f;
             {
@@ -215,7 +216,7 @@ void ShowConvertProgress() {
             }
             return;
         }
-        worker.join();
+        worker.Join();
         workerRemembered = false;
         timer.Stop();
         int c;
@@ -275,7 +276,7 @@ void ShowConvertProgress() {
             return;
         }
         if (e.CanVeto()) e.Veto();
-        if (finished) return; // the next poll reports the outcome
+        if (worker.Finished()) return; // the next poll reports the outcome
         HoldWorker(true);
         const bool answer = ConfirmBreakConversion();
         HoldWorker(false);
@@ -289,7 +290,7 @@ void ShowConvertProgress() {
     if (owner) owner->Disable();
     dialog.ShowModal();
     timer.Stop();
-    if (worker.joinable()) worker.join();
+    worker.Join();
     if (owner) {
         owner->Enable();
         owner->SetFocus();

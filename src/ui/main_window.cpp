@@ -17,6 +17,7 @@
 #include <wx/display.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -300,6 +301,13 @@ void BuildMainWindow() {
                                         wxPoint(10, 5), wxSize(350, 20));
     gMain.input = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 20), wxSize(350, 20));
     gMain.input->SetName("inputField");
+    gMain.moreInputs = new wxStaticText(panel, wxID_ANY, "", wxPoint(10, 5), wxDefaultSize);
+    gMain.moreInputs->SetName("moreInputsNote");
+    gMain.moreInputs->Hide();
+    gMain.input->Bind(wxEVT_TEXT, [](wxCommandEvent& e) {
+        e.Skip();
+        UpdateMoreInputsNote();
+    });
     // The field takes file drops like the rest of the window (a text field would
     // otherwise take the text that file managers offer beside the file list).
     gMain.input->DragAcceptFiles(true);
@@ -406,6 +414,16 @@ void LayoutMainWindow() {
     for (int i = 0; i < 3; ++i)
         gMain.fieldButtons[i]->SetSize(W - 146, kFieldButtonY[i], kFieldButtonSide,
                                        kFieldButtonSide);
+    // The note ends where the input field ends; the label keeps the room left of it.
+    const wxRect field = gMain.input->GetRect();
+    int labelWidth = 350;
+    if (gMain.moreInputs && gMain.moreInputs->IsShown()) {
+        const wxSize note = gMain.moreInputs->GetBestSize();
+        const int x = std::max(10, field.GetRight() + 1 - note.x);
+        gMain.moreInputs->SetSize(x, 5, note.x, std::max(note.y, 15));
+        labelWidth = std::max(0, x - 8 - 10);
+    }
+    gMain.inputLabel->SetSize(10, 5, std::min(labelWidth, std::max(0, W - 160)), 20);
     const wxRect convert = gMain.convertButton->GetRect();
     gMain.convertButton->SetSize(W - 110, convert.y, kConvertSide, kConvertSide);
     gMain.notice->SetPosition(wxPoint(10, noticeTop));
@@ -413,10 +431,38 @@ void LayoutMainWindow() {
     gMain.frame->Refresh();
 }
 
+std::vector<std::string> JobFileList() {
+    if (gJob.fileMap.size() < 2) return {};
+    std::vector<std::pair<int32_t, std::string>> files;
+    for (const auto& [path, entry] : gJob.fileMap)
+        files.emplace_back(entry.order, path);
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!gMain.input || gMain.input->GetValue().utf8_string() != files.front().second) return {};
+    std::vector<std::string> list;
+    for (auto& file : files)
+        list.push_back(std::move(file.second));
+    return list;
+}
+
+void UpdateMoreInputsNote() {
+    if (!gMain.moreInputs) return;
+    const size_t files = JobFileList().size();
+    const bool show = files > 1;
+    if (show)
+        gMain.moreInputs->SetLabel(
+            Wx(FillTemplate(GetText("General", "More Input Files"), std::to_string(files - 1))));
+    if (show != gMain.moreInputs->IsShown() || show) {
+        gMain.moreInputs->Show(show);
+        LayoutMainWindow();
+    }
+}
+
 void NewJob() {
     FillOutFolderList();
     ResetJob();
     gMain.input->ChangeValue("");
+    UpdateMoreInputsNote();
     gMain.outFolders->SetSelection(wxNOT_FOUND);
     SetStatusText(GetText("General", "Ready"));
     gMain.input->SetFocus();

@@ -26,6 +26,7 @@ struct MainWindow {
     wxStaticText* outFolderLabel = nullptr;
     wxStaticText* outFormatLabel = nullptr;
     wxTextCtrl* input = nullptr;
+    wxStaticText* moreInputs = nullptr; // "and N more" beside the input field's label
     wxBitmapComboBox* outFolders = nullptr;
     wxBitmapComboBox* outFormats = nullptr;
     wxBitmapButton* fieldButtons[3] = {nullptr, nullptr, nullptr}; // commands 5, 7, 8
@@ -46,6 +47,12 @@ void BuildMainWindow();
 void ShowMainWindow();
 // Places the controls for the current inner size.
 void LayoutMainWindow();
+// Shows beside the input field how many more files the job holds than the one the
+// field shows; hidden when the field shows a file of its own.
+void UpdateMoreInputsNote();
+// The job's files in the order they were given, when the field still shows the first
+// of several; empty otherwise.
+std::vector<std::string> JobFileList();
 // The New command.
 void NewJob();
 void SetStatusText(const std::string& text);

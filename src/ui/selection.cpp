@@ -47,13 +47,15 @@ uLong Fingerprint(const std::string& text) {
 
 // The window side of AddInputFile: the input field and, while no folder is shown,
 // the output folder.
-void OnInputFileAdded(const std::string& path) {
+void OnInputFileAdded(const std::string& path, const std::string& outputFolder = "") {
     MainWindow& w = Main();
     if (!w.input) return;
     w.input->ChangeValue(Wx(path));
     if (!OutFolderListText().empty()) return;
     const std::string folder =
-        FolderForm(gJob.inputArgument.empty() ? FolderPart(path) : gJob.inputArgument);
+        !outputFolder.empty()
+            ? outputFolder
+            : FolderForm(gJob.inputArgument.empty() ? FolderPart(path) : gJob.inputArgument);
     PushRecentOutFolder(folder);
     gJob.outputFolder = folder;
     FillOutFolderList();
@@ -62,15 +64,41 @@ void OnInputFileAdded(const std::string& path) {
 } // namespace
 
 void InstallInputFileHook() {
-    SetInputFileHook(OnInputFileAdded);
+    SetInputFileHook([](const std::string& path) { OnInputFileAdded(path); });
 }
 
 void AddDroppedFiles(const std::string& dropText) {
-    if (dropText.empty()) return;
-    std::string first = dropText.substr(0, dropText.find('\n'));
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    if (first.empty()) return;
-    AddInputFile(first);
+    std::vector<std::string> paths;
+    for (size_t start = 0; start < dropText.size();) {
+        size_t end = dropText.find('\n', start);
+        if (end == std::string::npos) end = dropText.size();
+        std::string path = dropText.substr(start, end - start);
+        start = end + 1;
+        if (!path.empty() && path.back() == '\r') path.pop_back();
+        if (!path.empty()) paths.push_back(path);
+    }
+    if (paths.empty()) return;
+    if (paths.size() == 1 && !IsFolder(paths.front()) && !IsInputList(paths.front())) {
+        AddInputFile(paths.front());
+    } else {
+        // Several files, a folder or a list: all of them make the job, in the order
+        // dropped; a drop without one accepted file leaves the job as it was.
+        auto previous = std::move(gJob.fileMap);
+        gJob.fileMap.clear();
+        for (const std::string& path : paths)
+            AddInputs(path);
+        if (gJob.fileMap.empty()) {
+            gJob.fileMap = std::move(previous);
+        } else {
+            const std::string* first = nullptr;
+            for (const auto& [path, entry] : gJob.fileMap)
+                if (entry.order == 0) first = &path;
+            // A dropped folder is the output folder while none is shown.
+            const std::string folder = IsFolder(paths.front()) ? FolderForm(paths.front()) : "";
+            OnInputFileAdded(*first, folder);
+        }
+    }
+    UpdateMoreInputsNote();
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(2);
 }
 
@@ -142,6 +170,7 @@ bool SelectInputFile() {
                                             gJob.currentInput, InputFileFilter(), Main().frame);
     if (!path.empty()) accepted = AddInputFile(path);
     gJob.currentInput.clear();
+    UpdateMoreInputsNote();
     LayoutMainWindow();
     return accepted;
 }

@@ -28,6 +28,7 @@ struct Fixture : CliSandbox {
         WriteBmpFile(Path("pic.bmp"), TestPattern(kPicWidth, kPicHeight));
         WriteFile(Path("empty.bmp"), "");
         WriteFile(Path("list.txt"), "pic.bmp\n");
+        WriteFile(Path("nothing.lst"), "# no pictures today\n\nnotes.png\n");
         WriteFile(Path("notes.png"), EncodeBmp(TestPattern(4, 4), {}));
         WriteFile(Path("broken.bmp"), "BM this is no picture at all");
         MakeFolders(Path("out"));
@@ -189,7 +190,6 @@ TEST(CommandLine, ValidationMessagesInOrder) {
         {{"-i", "picture"}, "Invalid input file"},
         {{"-i", "missing.bmp"}, "Invalid input file"},
         {{"-i", "empty.bmp"}, "Invalid input file"},
-        {{"-i", "dir.bmp"}, "Invalid input file"},
         {{"-o", "../out"}, "Incorrect output folder"},
         {{"-o", "..out"}, "Incorrect output folder"},
         {{"-o", "nowhere"}, "Invalid output folder"},
@@ -271,7 +271,14 @@ TEST(CommandLine, NothingToConvert) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"-i", "list.txt"},
+        {{"-i", "nothing.lst"},
+         Banner() +
+             "Preparing...\nImporting...\n"
+             "Import complete, new files added: 0\n" +
+             kNothingToImport,
+         ""},
+        // A folder adds the pictures in it, and this one holds none.
+        {{"-i", "dir.bmp"},
          Banner() +
              "Preparing...\nImporting...\n"
              "Import complete, new files added: 0\n" +
@@ -283,7 +290,7 @@ TEST(CommandLine, NothingToConvert) {
              "Import complete, new files added: 0\n" +
              kNothingToImport,
          ""},
-        {{"-i", "list.txt", "-q"}, kNothingToImport, ""},
+        {{"-i", "nothing.lst", "-q"}, kNothingToImport, ""},
         {{"-i", "broken.bmp"},
          Banner() + "Preparing...\nImporting...\n"
                     "Import complete, new files added: 1\n"
@@ -377,11 +384,11 @@ TEST(CommandLine, NamesIgnoreCaseValuesKeepTheirs) {
 
 TEST(CommandLine, DebugListingOfEveryOption) {
     Fixture sandbox;
-    // A list file passes every check and then adds nothing, so the whole listing is
-    // printed without a conversion.
+    // A list file that names no picture passes every check and then adds nothing, so
+    // the whole listing is printed without a conversion.
     CommandResult r = sandbox.Run({
         "-i",
-        "list.txt",
+        "nothing.lst",
         "-o",
         "out",
         "-d",

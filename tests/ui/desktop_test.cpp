@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "themes/themes.h"
 #include "ui/main_window.h"
+#include "ui/selection.h"
 #include "ui/window_mode.h"
 #include "ui_test_support.h"
 
@@ -14,6 +15,7 @@
 #include <wx/wx.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -86,8 +88,9 @@ std::string FileUri(const std::string& path) {
 } // namespace
 
 // Files dragged from another program onto the input field or anywhere else on the
-// window: the first file is taken, also when the drag offers text beside the file
-// list (as file managers do); a drag of text alone is refused everywhere.
+// window: all the files are taken, the field shows the first, also when the drag offers
+// text beside the file list (as file managers do); a drag of text alone is refused
+// everywhere.
 TEST_F(Desktop, FilesDroppedOnTheFieldAndOnTheWindow) {
     UseWindowManager(true);
     Start("");
@@ -146,8 +149,7 @@ TEST_F(Desktop, FilesDroppedOnTheFieldAndOnTheWindow) {
             EXPECT_TRUE(drag.finished) << drag.output;
             ASSERT_TRUE(RunUntil([&] { return InputFieldText() == picture; }, 5000))
                 << InputFieldText();
-            ASSERT_EQ(gJob.fileMap.size(), 1u);
-            EXPECT_EQ(gJob.fileMap.begin()->first, picture);
+            EXPECT_EQ(JobFileList(), (std::vector<std::string>{picture, other}));
             EXPECT_EQ(OutFolderListText(), folders.files.path);
         } else {
             EXPECT_TRUE(drag.requested.empty()) << drag.output;
@@ -310,4 +312,56 @@ TEST_F(Desktop, ToolbarFitsAtEveryIconSize) {
     gJob.restartRequest = 2;
     ApplyPreferencesToMainWindow();
     EXPECT_TRUE(RunUntil([] { return Main().frame->GetClientSize().y == 260; }));
+}
+
+// Five files dragged from another program onto the window make one job: the field shows
+// the first, the note the others, and Convert writes all five.
+TEST_F(Desktop, FiveDroppedFilesAreAllConverted) {
+    UseWindowManager(true);
+    Start("");
+    const std::string out = folders.files.File("out/");
+    MakeFolders(out);
+    std::string uriList;
+    std::vector<std::string> pictures;
+    for (const char* name : {"e.bmp", "b.bmp", "d.bmp", "a.bmp", "c.bmp"}) {
+        pictures.push_back(folders.files.File(name));
+        WriteSampleBmp(pictures.back(), 8 + static_cast<int>(pictures.size()), 6);
+        uriList += FileUri(pictures.back()) + "\r\n";
+    }
+    gSettings.recentOutFolders = out;
+    FillOutFolderList();
+    const wxRect field = Main().input->GetScreenRect();
+    const DragResult drag = DragOnto(field.x + field.width / 2, field.y + field.height / 2,
+                                     {{"text/uri-list", uriList}});
+    ASSERT_TRUE(drag.accepted) << drag.output;
+    ASSERT_TRUE(RunUntil([&] { return JobFileList() == pictures; }, 5000)) << InputFieldText();
+    EXPECT_EQ(InputFieldText(), pictures.front());
+    ASSERT_TRUE(Main().moreInputs->IsShown());
+    EXPECT_EQ(Main().moreInputs->GetLabel().utf8_string(), "and 4 more");
+    CaptureScreen(folders.files.File("five-files.png"));
+    if (const char* keep = std::getenv("BRELVIX_TEST_SCREENSHOTS"))
+        CaptureScreen(std::string(keep) + "/five-dropped-files.png");
+
+    std::string title;
+    Agent agent([&] {
+        auto* dialog = dynamic_cast<wxDialog*>(FindNamed("progressDialog"));
+        if (!dialog || !dialog->IsShown()) return false;
+        title = dialog->GetTitle().utf8_string();
+        auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow("okButton"));
+        if (!ok->IsEnabled()) return false;
+        dialog->EndModal(wxID_OK);
+        return true;
+    });
+    RunCommand(kCmdConvert);
+    ASSERT_TRUE(RunUntil([&] { return agent.Done(); }));
+    EXPECT_EQ(title, "Conversion complete (5/5)");
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        const std::string pcx = out + FilePart(picture).substr(0, 1) + ".pcx";
+        const RgbImage expected = DecodeWith("magick", picture);
+        const RgbImage written = DecodeWith("magick", pcx);
+        ASSERT_GT(expected.width, 0);
+        EXPECT_EQ(written.width, expected.width);
+        EXPECT_TRUE(written.pixels == expected.pixels);
+    }
 }

@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -174,25 +175,75 @@ TEST_F(MainWindowTest, WideningMovesButtonsAndKeepsHeight) {
     EXPECT_EQ(Main().frame->GetClientSize().x, 510);
 }
 
-TEST_F(MainWindowTest, DroppedFilesAddOnlyTheFirst) {
+// The files of the job in the order they were given.
+static std::vector<std::string> JobFiles() {
+    std::vector<std::pair<int32_t, std::string>> files;
+    for (const auto& [path, entry] : gJob.fileMap)
+        files.emplace_back(entry.order, path);
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> paths;
+    for (const auto& file : files)
+        paths.push_back(file.second);
+    return paths;
+}
+
+// The note beside the input field: its text, or "" while it is hidden. A shown note
+// must be whole, inside the field's width, and clear of the field's label.
+static std::string MoreInputsNote() {
+    wxStaticText* note = Main().moreInputs;
+    if (!note->IsShown()) return "";
+    const wxRect rect = note->GetRect();
+    const wxRect label = Main().inputLabel->GetRect();
+    const wxRect field = Main().input->GetRect();
+    EXPECT_GE(rect.width, note->GetBestSize().x);
+    EXPECT_GE(rect.height, note->GetBestSize().y);
+    EXPECT_FALSE(rect.Intersects(label)) << "the note covers the label";
+    EXPECT_FALSE(rect.Intersects(field)) << "the note covers the field";
+    EXPECT_GE(label.width, Main().inputLabel->GetBestSize().x) << "the label is clipped";
+    EXPECT_LE(rect.GetRight(), field.GetRight());
+    EXPECT_GE(rect.x, field.x);
+    return note->GetLabel().utf8_string();
+}
+
+TEST_F(MainWindowTest, DroppedFilesAllJoinTheJob) {
     std::filesystem::create_directory(folders.files.File("in"));
     const std::string a = Sample("in/a.bmp"), b = Sample("b.bmp"), c = Sample("c.bmp");
-    DropFiles({a, b, c});
+    DropFiles({a, c, b});
     EXPECT_EQ(InputFieldText(), a);
-    ASSERT_EQ(gJob.fileMap.size(), 1u);
-    EXPECT_EQ(gJob.fileMap.begin()->first, a);
+    EXPECT_EQ(JobFiles(), (std::vector<std::string>{a, c, b}));
+    EXPECT_EQ(MoreInputsNote(), "and 2 more");
     EXPECT_EQ(OutFolderListText(), folders.files.File("in/"));
     EXPECT_EQ(gJob.outputFolder, folders.files.File("in/"));
     EXPECT_EQ(gSettings.recentOutFolders, folders.files.File("in/"));
 
-    // A file of another kind changes nothing; a later file keeps the chosen folder.
+    // A file of another kind changes nothing; a later file keeps the chosen folder and
+    // is the job's only file.
     WriteFile(folders.files.File("notes.txt"), "text");
     DropFiles({folders.files.File("notes.txt")});
     EXPECT_EQ(InputFieldText(), a);
+    EXPECT_EQ(JobFiles().size(), 3u);
     DropFiles({b});
     EXPECT_EQ(InputFieldText(), b);
-    EXPECT_EQ(gJob.fileMap.size(), 1u);
+    EXPECT_EQ(JobFiles(), std::vector<std::string>{b});
+    EXPECT_EQ(MoreInputsNote(), "");
     EXPECT_EQ(OutFolderListText(), folders.files.File("in/"));
+
+    // A folder adds its pictures, sorted by name; typing another file in the field
+    // leaves the list.
+    const std::string d = Sample("in/d.bmp");
+    DropFiles({folders.files.File("in")});
+    EXPECT_EQ(JobFiles(), (std::vector<std::string>{a, d}));
+    EXPECT_EQ(InputFieldText(), a);
+    EXPECT_EQ(MoreInputsNote(), "and 1 more");
+    Main().input->SetValue(wxString::FromUTF8(c));
+    EXPECT_EQ(MoreInputsNote(), "");
+    EXPECT_TRUE(JobFileList().empty());
+    // New forgets the list.
+    DropFiles({a, b});
+    EXPECT_EQ(MoreInputsNote(), "and 1 more");
+    SendMenuCommand(kCmdNew);
+    EXPECT_EQ(MoreInputsNote(), "");
+    EXPECT_TRUE(gJob.fileMap.empty());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -152,9 +152,10 @@ TEST_F(PrepareJobTest, FrontEndsKeepTheirOwnRules) {
         {"missing input",
          [&](JobRequest& r, ConversionSettings&) { r.input = temp.File("no.bmp"); },
          JobError::kNoInputFile, JobError::kNone},
+        // The command line takes a folder's pictures; this one has none.
         {"input folder",
          [&](JobRequest& r, ConversionSettings&) { r.input = temp.File("dir.bmp"); },
-         JobError::kNoInputFile, JobError::kNone},
+         JobError::kNothingToImport, JobError::kNone},
         // The command line finds a file of another kind when it imports, after the checks.
         {"other kind of file",
          [&](JobRequest& r, ConversionSettings&) { r.input = temp.File("notes.png"); },

@@ -2,6 +2,8 @@
 #include "bmp_writer.h"
 #include "process_state.h"
 #include "engine/batch_job.h"
+#include "engine/drawing_library.h"
+#include "engine/naming.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -9,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -50,7 +55,7 @@ std::string GoodPicture(const TempFolder& temp, const std::string& name) {
 
 } // namespace
 
-TEST(Worker, CounterAndRandomNumberAdvanceOnlyAfterASuccess) {
+TEST(Worker, CounterAndRandomNumberAreDrawnForEveryFileBeforeTheJob) {
     TempFolder temp;
     const std::string missing = temp.File("a_missing.bmp"); // first in the map's order
     const std::string good = GoodPicture(temp, "b_good.bmp");
@@ -58,14 +63,7 @@ TEST(Worker, CounterAndRandomNumberAdvanceOnlyAfterASuccess) {
     gJob.commandLineJob = 1;
     gJob.mode = "DEBUG";
     std::vector<std::string> lines;
-    SetJobLineSink([&](const std::string& line) {
-        lines.push_back(line);
-        // When the first file has failed nothing has advanced yet.
-        if (line == "Not OK") {
-            EXPECT_EQ(gJob.counter, 1);
-            EXPECT_EQ(gJob.randomNumber, 0);
-        }
-    });
+    SetJobLineSink([&](const std::string& line) { lines.push_back(line); });
     gJob.randomNumber = 0; // no draw ever gives 0
     gJob.counter = 1;
 
@@ -73,34 +71,32 @@ TEST(Worker, CounterAndRandomNumberAdvanceOnlyAfterASuccess) {
     EXPECT_EQ(RunBatchJob(), 0);
     SetJobLineSink({});
 
-    EXPECT_EQ(gJob.counter, 2);
+    // Both files drew their numbers, the failed one too.
+    EXPECT_EQ(gJob.counter, 3);
     EXPECT_GE(gJob.randomNumber, 1);
     EXPECT_LE(gJob.randomNumber, 99999);
     Snapshot s = Read();
     EXPECT_EQ(s.index, 2);
     EXPECT_EQ(s.file, good);
     EXPECT_EQ(s.converted, 1);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "Processing: " + missing);
-    EXPECT_TRUE(lines[1].starts_with("Saving As: "));
-    EXPECT_EQ(lines[2], "Not OK");
-    EXPECT_EQ(lines[3], "Processing: " + good);
-    EXPECT_EQ(lines[4], "Saving As: " + gJob.outputPath);
-    EXPECT_EQ(lines[5], "OK");
-    EXPECT_TRUE(IsFile(gJob.outputPath));
+    const std::string output = temp.path + "out/b_good.pcx";
+    EXPECT_EQ(lines, (std::vector<std::string>{"Processing: " + missing, "Saving As: ", "Not OK",
+                                               "Processing: " + good, "Saving As: " + output,
+                                               "OK"}));
+    EXPECT_TRUE(IsFile(output));
 
-    // A job of failures only changes neither.
+    // A job of failures draws the numbers of its files as well.
     PrepareJob(temp, {missing});
     gJob.randomNumber = 0;
     gJob.counter = 5;
     ResetJobProgress();
     RunBatchJob();
-    EXPECT_EQ(gJob.counter, 5);
-    EXPECT_EQ(gJob.randomNumber, 0);
+    EXPECT_EQ(gJob.counter, 6);
+    EXPECT_GE(gJob.randomNumber, 1);
     EXPECT_EQ(Read().converted, 0);
 }
 
-TEST(Worker, MaskNumbersFollowOnlySuccessfulFiles) {
+TEST(Worker, MaskNumbersFollowTheOrderOfTheFiles) {
     TempFolder temp;
     // In the map's order: a good file, a missing one, another good file.
     const std::vector<std::string> files = {GoodPicture(temp, "a.bmp"), temp.File("b.bmp"),
@@ -109,14 +105,8 @@ TEST(Worker, MaskNumbersFollowOnlySuccessfulFiles) {
     gSettings.filenameMask = "%n%_%rnd%.%ext%";
     gJob.commandLineJob = 1;
     gJob.mode = "DEBUG";
-    struct Seen {
-        int32_t counter;
-        int32_t random;
-    };
-    std::vector<Seen> seen; // the numbers each file is named with
     std::vector<std::string> saved;
     SetJobLineSink([&](const std::string& line) {
-        if (line.starts_with("Processing: ")) seen.push_back({gJob.counter, gJob.randomNumber});
         if (line.starts_with("Saving As: ")) saved.push_back(line.substr(11));
     });
     gJob.counter = 1;
@@ -124,19 +114,12 @@ TEST(Worker, MaskNumbersFollowOnlySuccessfulFiles) {
     ResetJobProgress();
     RunBatchJob();
     SetJobLineSink({});
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].counter, 1);
-    EXPECT_EQ(seen[0].random, 7);
-    EXPECT_EQ(seen[1].counter, 2); // after the first success
-    EXPECT_EQ(seen[2].counter, 2); // the failure advanced nothing
-    EXPECT_EQ(seen[2].random, seen[1].random);
-    EXPECT_NE(seen[1].random, 0);
-    EXPECT_EQ(gJob.counter, 3);
+    EXPECT_EQ(gJob.counter, 4);
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(FilePart(saved[0]), "00001_00007.pcx");
-    char second[32];
-    std::snprintf(second, sizeof second, "00002_%05d.pcx", seen[2].random);
-    EXPECT_EQ(FilePart(saved[2]), second);
+    EXPECT_EQ(saved[1], ""); // the missing file never had a name
+    // The third file is the third of the job, whatever the second did.
+    EXPECT_TRUE(FilePart(saved[2]).starts_with("00003_")) << saved[2];
     EXPECT_TRUE(IsFile(saved[0]));
     EXPECT_TRUE(IsFile(saved[2]));
     EXPECT_EQ(Read().converted, 2);
@@ -204,6 +187,7 @@ TEST(Worker, StoppingWhileHeldStartsNoFurtherFile) {
     PrepareJob(temp, files);
     gJob.commandLineJob = 1;
     gJob.mode = "DEBUG";
+    gSettings.threads = 1; // one file at a time
     // The worker holds its own gate once the first file is done, as a break question
     // would while that file is converted.
     static std::atomic<bool> held;
@@ -371,4 +355,130 @@ TEST(InputFile, SubFolderBelowTheBase) {
     gJob.inputArgument = temp.File("in");
     ASSERT_TRUE(AddInputFile(temp.File("in/sub/pic.bmp")));
     EXPECT_EQ(gJob.fileMap.begin()->second.subFolder, "sub/");
+}
+
+// The files of a job in the order they were given, which is not the order of their paths.
+static void PrepareOrderedJob(const TempFolder& temp, const std::vector<std::string>& files) {
+    PrepareJob(temp, {});
+    for (const std::string& file : files)
+        AppendInputFile(file, "");
+}
+
+TEST(Worker, CounterFollowsTheInputOrderOnEveryThread) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (int i = 20; i >= 1; --i)
+        files.push_back(GoodPicture(temp, "p" + std::to_string(100 + i) + ".bmp"));
+    for (int threads : {0, 1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareOrderedJob(temp, files);
+        gSettings.threads = threads;
+        gSettings.filenameMask = "%n%-%filename%.%ext%";
+        ResetJobProgress();
+        RunBatchJob();
+        ASSERT_EQ(Read().converted, 20);
+        std::string expected;
+        for (size_t i = 0; i < files.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%05zu-", i + 1);
+            expected += name + StripExtension(FilePart(files[i])) + ".pcx\n";
+        }
+        EXPECT_EQ(RunCommand("ls " + ShellQuote(temp.path + "out")).out, expected);
+    }
+}
+
+TEST(Worker, ALaterFileOfTheSameOutputNameFails) {
+    TempFolder temp;
+    MakeFolders(temp.File("one"));
+    MakeFolders(temp.File("two"));
+    // Two pictures of one name, the larger first; then a file of its own name.
+    WriteBmpFile(temp.File("two/pic.bmp"), TestPattern(64, 48));
+    WriteBmpFile(temp.File("one/pic.bmp"), TestPattern(3, 2));
+    const std::string own = GoodPicture(temp, "own.bmp");
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareOrderedJob(temp, {temp.File("two/pic.bmp"), temp.File("one/pic.bmp"), own});
+        gSettings.threads = threads;
+        ResetJobProgress();
+        RunBatchJob();
+        std::vector<FileFailure> failures;
+        {
+            std::lock_guard<std::mutex> guard(gJobLock);
+            failures = gJobProgress.failures;
+        }
+        EXPECT_EQ(Read().converted, 2);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].file, temp.File("one/pic.bmp"));
+        EXPECT_EQ(failures[0].reason, Reason::kSameOutputName);
+        // The first file of the name is the one written.
+        EXPECT_EQ(DecodeWith("magick", temp.path + "out/pic.pcx").width, 64);
+        EXPECT_TRUE(IsFile(temp.path + "out/own.pcx"));
+    }
+}
+
+TEST(Worker, ThreadCountFollowsCoresSettingAndFiles) {
+    BuildFormatTables();
+    ResetSettings(true);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    struct Case {
+        int setting;
+        size_t files;
+        int expected;
+    } cases[] = {
+        {0, 1000, std::min(cores, 32)},
+        {1, 1000, 1},
+        {cores + 5, 1000, std::min(cores, 32)},
+        {0, 1, 1},
+        {0, 0, 1},
+        {-3, 1000, std::min(cores, 32)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        gSettings.threads = c.setting;
+        EXPECT_EQ(WorkerThreadCount(c.files), c.expected);
+    }
+    // A lone file encodes its rows on every core; files side by side on one each.
+    EXPECT_EQ(FileEncodeThreads(1), cores);
+    EXPECT_EQ(FileEncodeThreads(2), 1);
+}
+
+// Files framed and watermarked side by side share the job's font and the text table;
+// each file's tokens are its own, so every file comes out as it does alone.
+TEST(Worker, DrawnFilesOnSeveralThreadsMatchOneThread) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "w" + std::to_string(i) + ".bmp";
+        WriteBmpFile(temp.File(name), TestPattern(60 + 7 * i, 40 + 3 * i));
+        files.push_back(temp.File(name));
+    }
+    std::map<int, std::map<std::string, std::string>> written; // threads -> name -> bytes
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareOrderedJob(temp, files);
+        gSettings.threads = threads;
+        gSettings.filenameMask = "%n%_%width%x%height%.%ext%";
+        gSettings.doFrame = 1;
+        gSettings.solidLeft = 3;
+        gSettings.solidTop = 2;
+        gSettings.doWatermark = 1;
+        gSettings.text = "%n% %filename% %width%x%height%";
+        gSettings.font = "DejaVu Sans";
+        gSettings.fontSize = 8;
+        gJob.randomNumber = 1;
+        gJob.counter = 1;
+        ASSERT_TRUE(drawlib::CreateWatermarkFont(gSettings));
+        ResetJobProgress();
+        RunBatchJob();
+        drawlib::FreeWatermarkFont();
+        EXPECT_EQ(Read().converted, 8);
+        std::istringstream names(RunCommand("ls " + ShellQuote(temp.path + "out")).out);
+        for (std::string name; std::getline(names, name);)
+            written[threads][name] = ReadFile(temp.path + "out/" + name);
+    }
+    EXPECT_EQ(written[1].size(), 8u);
+    EXPECT_TRUE(written[1] == written[4]);
 }
