@@ -420,7 +420,8 @@ void LayoutMainWindow() {
     if (gMain.moreInputs && gMain.moreInputs->IsShown()) {
         const wxSize note = gMain.moreInputs->GetBestSize();
         const int x = std::max(10, field.GetRight() + 1 - note.x);
-        gMain.moreInputs->SetSize(x, 5, note.x, std::max(note.y, 15));
+        const int height = std::max(note.y, 15);
+        gMain.moreInputs->SetSize(x, std::max(0, std::min(5, field.y - height)), note.x, height);
         labelWidth = std::max(0, x - 8 - 10);
     }
     gMain.inputLabel->SetSize(10, 5, std::min(labelWidth, std::max(0, W - 160)), 20);

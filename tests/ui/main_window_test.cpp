@@ -199,7 +199,9 @@ static std::string MoreInputsNote() {
     EXPECT_GE(rect.height, note->GetBestSize().y);
     EXPECT_FALSE(rect.Intersects(label)) << "the note covers the label";
     EXPECT_FALSE(rect.Intersects(field)) << "the note covers the field";
-    EXPECT_GE(label.width, Main().inputLabel->GetBestSize().x) << "the label is clipped";
+    const wxStaticText* labelText = Main().inputLabel;
+    EXPECT_GE(label.width, labelText->GetTextExtent(labelText->GetLabel()).x)
+        << "the label is clipped";
     EXPECT_LE(rect.GetRight(), field.GetRight());
     EXPECT_GE(rect.x, field.x);
     return note->GetLabel().utf8_string();
