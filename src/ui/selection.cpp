@@ -155,9 +155,12 @@ std::string WatermarkImageFilter() {
     std::string all, entries;
     for (const auto& [description, extensions] : kPictures) {
         std::string patterns;
-        for (const char* e : extensions)
-            patterns += (patterns.empty() ? "" : ";") + FilePattern(e);
-        all += (all.empty() ? "" : ";") + patterns;
+        for (const char* e : extensions) {
+            if (!patterns.empty()) patterns += ';';
+            patterns += FilePattern(e);
+        }
+        if (!all.empty()) all += ';';
+        all += patterns;
         entries += std::string(description) + "|" + patterns + "|";
     }
     return GetText("Dialog", "All Supported Files") + "|" + all + "|" + entries +
