@@ -83,7 +83,10 @@ std::string WaitForExit() {
 
 CommandResult RunWithDisplay(const std::string& script, bool windowManager) {
     const std::string full = std::string(kPrelude) + (windowManager ? kWindowManager : "") + script;
-    return RunCommand("xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' sh -c " +
+    // -noreset: without it the server starts over whenever its last client leaves and
+    // refuses whoever connects meanwhile; on a busy machine openbox, or the program, came
+    // in during that gap now and then and found no display.
+    return RunCommand("xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp -noreset' sh -c " +
                       ShellQuote(full));
 }
 
