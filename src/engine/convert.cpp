@@ -142,7 +142,8 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
     image = ApplyRotation(std::move(image), settings, &why);
     if (!image) return Either(why, Reason::kRotationFailed);
     const int turnedWidth = image.Width(), turnedHeight = image.Height();
-    image = ApplyResize(std::move(image), settings, turnedWidth, turnedHeight, &why);
+    image = ApplyResize(std::move(image), settings, turnedWidth, turnedHeight, &why,
+                        mode.encodeThreads);
     if (!image) return Either(why, Reason::kResizeFailed);
     file.width = image.Width();
     file.height = image.Height();
@@ -160,14 +161,7 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
 
     file.width = image.Width();
     file.height = image.Height();
-    file.outputPath = FinalOutputPath(settings, file);
-    if (checkName)
-        if (const Reason taken = checkName(file.outputPath); taken != Reason::kNone) return taken;
-    // The output never takes the place of the picture it is made from, whatever names
-    // lead to it (the same path, a hard link, a symbolic link).
-    if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
-    if (const Reason folder = MakeOutputFolder(file.outputPath); folder != Reason::kNone)
-        return folder;
+    if (const Reason r = PrepareOutput(settings, file, checkName); r != Reason::kNone) return r;
 
     PcxPicture pcx = HandOverToPcx(std::move(image), &why);
     if (!pcx) return Either(why, Reason::kOutOfMemory);

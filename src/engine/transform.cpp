@@ -2,6 +2,7 @@
 
 #include "engine/bmp_reader.h"
 #include "engine/pcx_output.h"
+#include "engine/rescale.h"
 #include "settings/settings.h"
 
 #include <cmath>
@@ -156,7 +157,7 @@ FREE_IMAGE_FILTER ResizeFilter(const ConversionSettings& settings) {
 }
 
 Image ApplyResize(Image image, const ConversionSettings& settings, int width, int height,
-                  Reason* why) {
+                  Reason* why, int threads) {
     if (!image || settings.doImageResize == 0) return image;
     const int32_t tw = ResizeAxis(settings.imageWidth, settings.imageWidthUnit, width);
     const int32_t th = ResizeAxis(settings.imageHeight, settings.imageHeightUnit, height);
@@ -177,7 +178,10 @@ Image ApplyResize(Image image, const ConversionSettings& settings, int width, in
         }
     }
     if (!WithinResultBounds(newWidth, newHeight)) return Fail(why, Reason::kResultTooLarge);
-    Image resized(FreeImage_Rescale(image.get(), newWidth, newHeight, ResizeFilter(settings)));
+    const FREE_IMAGE_FILTER filter = ResizeFilter(settings);
+    Image resized = RescalesOwnWay(image, filter)
+                        ? RescalePicture(image, newWidth, newHeight, filter, threads)
+                        : Image(FreeImage_Rescale(image.get(), newWidth, newHeight, filter));
     if (!resized) return Fail(why, Reason::kResizeFailed);
     return resized;
 }

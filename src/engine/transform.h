@@ -15,11 +15,12 @@
 // turned picture would break the result bounds (checked before anything is made) or the
 // rotation fails; then why, when given, says which.
 Image ApplyRotation(Image image, const ConversionSettings& settings, Reason* why = nullptr);
-// Rescales the picture, whose current size is width x height, when resizing is on. No
-// image when the new size breaks the result bounds (checked before anything is made)
-// or the rescale fails; then why, when given, says which.
+// Rescales the picture, whose current size is width x height, when resizing is on, on
+// up to `threads` threads (0: one a processor). No image when the new size breaks the
+// result bounds (checked before anything is made) or the rescale fails; then why, when
+// given, says which.
 Image ApplyResize(Image image, const ConversionSettings& settings, int width, int height,
-                  Reason* why = nullptr);
+                  Reason* why = nullptr, int threads = 1);
 // Mirrors the picture in place, left to right and then top to bottom, as configured;
 // no image when a mirroring fails.
 Image ApplyFlip(Image image, const ConversionSettings& settings);
