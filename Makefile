@@ -33,7 +33,7 @@ test-address:
 test-thread:
 	@cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DBRELVIX_TESTS=ON -DBRELVIX_UI=OFF -DBRELVIX_SANITIZE=thread >/dev/null
 	@cmake --build $(TSANBUILD) -j $(JOBS) --target unit_engine
-	@cd $(TSANBUILD) && ctest --output-on-failure -R 'Worker' --timeout 600
+	@cd $(TSANBUILD) && ctest --output-on-failure -R 'Worker|Rescale' --timeout 600
 
 install: release
 	@cmake --install $(RELEASE) --prefix $(PREFIX)
