@@ -30,11 +30,13 @@ constexpr int kNameTries = 16;
 enum SlotState : int { kFree = 0, kFilling = 1, kReady = 2 };
 struct Slot {
     std::atomic<int> state{kFree};
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-Slot gSlots[kSlots];
+// Zero at load time, with no code run at start-up: a slot's pages are touched only
+// once a file uses it.
+constinit Slot gSlots[kSlots];
 struct sigaction gPrevious[std::size(kSignals)];
 std::once_flag gHandlersOnce;
 

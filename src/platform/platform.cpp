@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -279,6 +280,10 @@ template <typename Map> std::string MapCase(std::string_view text, Map map) {
     return out;
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // Windows-1252 code points of the bytes 0x80 to 0x9F.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -307,11 +312,14 @@ std::string DecodeAnsiOrUtf8(std::string_view bytes) {
     return out;
 }
 
+// Plain ASCII maps alike in every locale, so no locale is loaded for it.
 std::string ToUpperText(std::string_view text) {
+    if (IsAscii(text)) return AsciiUpper(text);
     return MapCase(text, [](wint_t c, locale_t l) { return l ? towupper_l(c, l) : towupper(c); });
 }
 
 std::string ToLowerText(std::string_view text) {
+    if (IsAscii(text)) return AsciiLower(text);
     return MapCase(text, [](wint_t c, locale_t l) { return l ? towlower_l(c, l) : towlower(c); });
 }
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -395,7 +397,6 @@ constexpr TextPair kBuiltInTexts[] = {
 // clang-format on
 
 constexpr std::string_view kNoString = "%NO_STRING_ERROR%";
-constexpr char kSeparator = '\x01';
 
 struct TextGroup {
     std::string name; // upper case
@@ -406,7 +407,7 @@ struct TextGroup {
 
 // Index 0 of each array is never used, so that 0 can mean "none".
 std::vector<std::string> gKeys;
-std::vector<std::string> gTexts;
+std::vector<std::string_view> gTexts; // the built-in literals
 std::vector<TextGroup> gGroups;
 // The group found by the last lookup (0: none).
 std::atomic<int32_t> gCachedGroup{0};
@@ -421,9 +422,8 @@ void BuildTextTable() {
     // First pass: count groups and entries.
     size_t groupCount = 0, entryCount = 0;
     for (const TextPair& pair : kBuiltInTexts) {
-        std::string key = AsciiUpper(pair.key);
-        if (key == "_END_") break;
-        if (key == "_GROUP_")
+        if (EqualsNoCase(pair.key, "_END_")) break;
+        if (EqualsNoCase(pair.key, "_GROUP_"))
             ++groupCount;
         else
             ++entryCount;
@@ -431,17 +431,16 @@ void BuildTextTable() {
 
     gGroups.assign(groupCount + 1, TextGroup{});
     gKeys.assign(entryCount + 1, std::string());
-    gTexts.assign(entryCount + 1, std::string());
+    gTexts.assign(entryCount + 1, std::string_view());
     gCachedGroup.store(0, std::memory_order_relaxed);
 
-    // Second pass: group records and the combined "KEY" U+0001 "text" strings.
-    std::vector<std::string> combined(entryCount + 1);
+    // Second pass: group records and each entry's upper-case key with its text.
+    std::vector<std::pair<std::string, std::string_view>> entries(entryCount + 1);
     size_t g = 0;
     int32_t n = 0;
     for (const TextPair& pair : kBuiltInTexts) {
-        std::string key = AsciiUpper(pair.key);
-        if (key == "_END_") break;
-        if (key == "_GROUP_") {
+        if (EqualsNoCase(pair.key, "_END_")) break;
+        if (EqualsNoCase(pair.key, "_GROUP_")) {
             gGroups[g].last = n;
             TextGroup& next = gGroups[g + 1];
             next.name = AsciiUpper(pair.text);
@@ -450,29 +449,26 @@ void BuildTextTable() {
             ++g;
             continue;
         }
-        combined[static_cast<size_t>(n) + 1] = key + kSeparator + pair.text;
         ++n;
+        entries[static_cast<size_t>(n)] = {AsciiUpper(pair.key), pair.text};
     }
     gGroups[g].last = n;
     // Group 0 stands for "no group" and owns no entries.
     gGroups[0] = TextGroup{};
 
-    // Sort each group's entries in ordinal order and index them by first letter.
+    // Sort each group's entries in ordinal order (by key, then by text) and index them by
+    // first letter.
     for (size_t i = 1; i < gGroups.size(); ++i) {
         TextGroup& group = gGroups[i];
         if (group.last < group.first) continue;
-        auto begin = combined.begin() + group.first;
-        auto end = combined.begin() + group.last + 1;
-        std::sort(begin, end);
+        std::sort(entries.begin() + group.first, entries.begin() + group.last + 1);
         int previous = -1;
         for (int32_t k = group.first; k <= group.last; ++k) {
-            const std::string& entry = combined[static_cast<size_t>(k)];
-            size_t cut = entry.find(kSeparator);
-            gKeys[static_cast<size_t>(k)] = entry.substr(0, cut);
-            gTexts[static_cast<size_t>(k)] = entry.substr(cut + 1);
-            const std::string& key = gKeys[static_cast<size_t>(k)];
-            if (key.empty()) continue;
-            int code = FirstCode(key);
+            auto& [key, text] = entries[static_cast<size_t>(k)];
+            gTexts[static_cast<size_t>(k)] = text;
+            gKeys[static_cast<size_t>(k)] = std::move(key);
+            if (gKeys[static_cast<size_t>(k)].empty()) continue;
+            int code = FirstCode(gKeys[static_cast<size_t>(k)]);
             if (code != previous) {
                 group.firstLetter[static_cast<size_t>(code)] = k;
                 previous = code;
@@ -505,7 +501,7 @@ std::string GetText(std::string_view group, std::string_view key) {
     if (start == 0) return result;
     for (int32_t k = start; k <= found.last; ++k) {
         int order = wantedKey.compare(gKeys[static_cast<size_t>(k)]);
-        if (order == 0) return gTexts[static_cast<size_t>(k)];
+        if (order == 0) return std::string(gTexts[static_cast<size_t>(k)]);
         if (order < 0) break;
     }
     return result;
