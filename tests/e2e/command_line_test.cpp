@@ -131,6 +131,11 @@ TEST(CommandLine, VersionAndHelp) {
     // The help names the program as it was installed, without folder and extension.
     const std::string copy = sandbox.Path("pcx-tool.exe");
     ASSERT_EQ(RunCommand("cp " + ShellQuote(BrelvixPath()) + " " + ShellQuote(copy)).status, 0);
+    // The copy finds its library beside itself, as the program does.
+    ASSERT_EQ(RunCommand("cp " + ShellQuote(FolderPart(BrelvixPath()) + "libbrelvix-core.so") +
+                         " " + ShellQuote(sandbox.Path("libbrelvix-core.so")))
+                  .status,
+              0);
     CommandResult r = RunCommand("env XDG_RUNTIME_DIR=" + ShellQuote(sandbox.runtime) + " " +
                                  ShellQuote(copy) + " -?");
     std::vector<std::string> lines = Lines(r.out);

@@ -122,4 +122,25 @@ TEST(LoadedLibraries, StreamedConversionLoadsNoFreeImage) {
     }
 }
 
+// The loader looks for the program's libraries only where they are installed and beside
+// the program, never in the folder the program is started from: a library of the same
+// name placed there would otherwise run inside it.
+TEST(LoadedLibraries, NoLibraryIsLookedForInTheCurrentFolder) {
+    CliSandbox sandbox;
+    WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(17, 5));
+    MakeFolders(sandbox.Path("out"));
+    const CommandResult run = RunReportingLibraries(
+        sandbox, "-q -i pic.bmp -o out --rotation=180 --wm-text=Hello");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(Loaded(run, "libfreeimage.so.3")) << run.err;
+    ASSERT_TRUE(Loaded(run, "libbrelvix-draw.so")) << run.err;
+    const std::string trying = "trying file=";
+    for (size_t at = run.err.find(trying); at != std::string::npos;
+         at = run.err.find(trying, at + 1)) {
+        const size_t end = run.err.find('\n', at);
+        const std::string path = run.err.substr(at + trying.size(), end - at - trying.size());
+        EXPECT_EQ(path.front(), '/') << path;
+    }
+}
+
 } // namespace

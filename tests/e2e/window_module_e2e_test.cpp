@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ bool CopyExecutable(const std::string& from, const std::string& to) {
     return !ec && chmod(to.c_str(), 0755) == 0;
 }
 
+// A copy of the program in folder, with the libraries it finds beside itself; the window
+// module and its theme library only when asked for.
+bool CopyProgram(const std::string& folder, bool windowModule) {
+    std::vector<std::string> files = {"brelvix", "libbrelvix-core.so", "libbrelvix-draw.so"};
+    if (windowModule) files.insert(files.end(), {"brelvix-ui.so", "libbrelvix-themes.so"});
+    for (const std::string& file : files)
+        if (!CopyExecutable(BuildFolder() + file, folder + "/" + file)) return false;
+    return true;
+}
+
 } // namespace
 
 TEST(WindowModule, CommandLineConvertsWithoutTheModuleAndWithoutADisplay) {
@@ -47,7 +58,7 @@ TEST(WindowModule, CommandLineConvertsWithoutTheModuleAndWithoutADisplay) {
     // A copy of the executable in a folder without the window module.
     const std::string bare = box.root.File("bare/brelvix");
     MakeFolders(box.root.File("bare"));
-    ASSERT_TRUE(CopyExecutable(BrelvixPath(), bare));
+    ASSERT_TRUE(CopyProgram(box.root.File("bare"), false));
     WriteBmp(box.root.File("work/in.bmp"), 12, 9);
     for (const std::string& exe : {bare, BrelvixPath()}) {
         SCOPED_TRACE(exe);
@@ -110,7 +121,7 @@ TEST(WindowModule, WithoutADisplayTheWindowModeSaysWhy) {
     // Without the module the reason names it, also with a display.
     const std::string bare = box.root.File("bare/brelvix");
     MakeFolders(box.root.File("bare"));
-    ASSERT_TRUE(CopyExecutable(BrelvixPath(), bare));
+    ASSERT_TRUE(CopyProgram(box.root.File("bare"), false));
     const CommandResult run = RunCommand(box.Env() + ShellQuote(bare) + " photo.bmp </dev/null");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: The window cannot be opened: the window module brelvix-ui.so is "
@@ -231,9 +242,7 @@ TEST(WindowModule, ScreenshotModeWritesBothPictures) {
 
     // Without a folder the pictures go into the program's folder.
     MakeFolders(box.root.File("program"));
-    ASSERT_TRUE(CopyExecutable(BrelvixPath(), box.root.File("program/brelvix")));
-    ASSERT_TRUE(
-        CopyExecutable(BuildFolder() + "brelvix-ui.so", box.root.File("program/brelvix-ui.so")));
+    ASSERT_TRUE(CopyProgram(box.root.File("program"), true));
     const CommandResult here =
         RunWithDisplay(box.Env() + ShellQuote(box.root.File("program/brelvix")) + " -t");
     EXPECT_EQ(here.status, 0) << here.err;
