@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <pthread.h>
 #include <set>
-#include <thread>
 
 JobProgress gJobProgress;
 std::mutex gJobLock;
@@ -239,17 +238,14 @@ void SetJobLineSink(JobLineSink sink) {
 }
 
 int WorkerThreadCount(size_t files) {
-    int threads = static_cast<int>(std::thread::hardware_concurrency());
-    if (threads < 1) threads = 1;
+    int threads = ProcessorCount();
     if (gSettings.threads > 0 && gSettings.threads < threads) threads = gSettings.threads;
     threads = std::min(threads, kMostWorkerThreads);
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
 }
 
 int FileEncodeThreads(int workerThreads) {
-    if (workerThreads > 1) return 1;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(cores, 1);
+    return workerThreads > 1 ? 1 : ProcessorCount();
 }
 
 int RunBatchJob() {

@@ -2,6 +2,7 @@
 
 #include "engine/pcx_encoder.h"
 #include "engine/pcx_output.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -221,7 +222,7 @@ Reason WritePcxRows(PcxRowFeed& feed, const File& out, int encodeThreads) {
     if (!file.Put(header, kPcxHeaderSize)) return Finished(file, Reason::kWriteError);
 
     int encoders =
-        encodeThreads > 0 ? encodeThreads : static_cast<int>(std::thread::hardware_concurrency());
+        encodeThreads > 0 ? encodeThreads : ProcessorCount();
     if (static_cast<int64_t>(width) * height < kThreadedPixels) encoders = 1;
     encoders = std::min(encoders, plan.chunks);
     Reason written = Reason::kNone;

@@ -1,5 +1,7 @@
 #include "engine/rescale.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -362,7 +364,7 @@ bool RescalesOwnWay(const Image& image, FREE_IMAGE_FILTER filter) {
 Image RescalePicture(const Image& image, int width, int height, FREE_IMAGE_FILTER filter,
                      int threads) {
     if (!RescalesOwnWay(image, filter) || width < 1 || height < 1) return Image();
-    if (threads <= 0) threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = ProcessorCount();
     const int bpp = image.Bpp(), channels = bpp / 8;
     const unsigned srcWidth = static_cast<unsigned>(image.Width());
     const unsigned srcHeight = static_cast<unsigned>(image.Height());

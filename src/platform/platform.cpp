@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <wctype.h>
 
@@ -58,6 +59,10 @@ int64_t LocalDateToUnix(int32_t localDate) {
 }
 
 int32_t LocalDateNow() { return UnixToLocalDate(static_cast<int64_t>(time(nullptr))); }
+
+int ProcessorCount() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 int RandomInt(int lo, int hi) {
     static std::mutex lock;

@@ -24,6 +24,9 @@ int32_t UnixToLocalDate(int64_t unixTime);
 // Uniform random integer from lo to hi inclusive (safe from any thread).
 int RandomInt(int lo, int hi);
 
+// The processors this machine runs threads on; at least 1.
+int ProcessorCount();
+
 // File size in bytes; -1 for a missing path, -2 for a folder.
 int64_t FileSize(const std::string& path);
 bool PathExists(const std::string& path);

@@ -464,11 +464,11 @@ void BuildTextTable() {
         std::sort(entries.begin() + group.first, entries.begin() + group.last + 1);
         int previous = -1;
         for (int32_t k = group.first; k <= group.last; ++k) {
-            auto& [key, text] = entries[static_cast<size_t>(k)];
+            auto& [entryKey, text] = entries[static_cast<size_t>(k)];
             gTexts[static_cast<size_t>(k)] = text;
-            gKeys[static_cast<size_t>(k)] = std::move(key);
-            if (gKeys[static_cast<size_t>(k)].empty()) continue;
-            int code = FirstCode(gKeys[static_cast<size_t>(k)]);
+            const std::string& key = gKeys[static_cast<size_t>(k)] = std::move(entryKey);
+            if (key.empty()) continue;
+            int code = FirstCode(key);
             if (code != previous) {
                 group.firstLetter[static_cast<size_t>(code)] = k;
                 previous = code;
