@@ -120,12 +120,61 @@ void AssignValue(const OptionDef& def, const std::string& value) {
     }
 }
 
-// A value is written on one line: line breaks inside it would end the line and turn
-// the rest into lines of their own.
+// A control byte other than a tab: never in a settings file, which is text.
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+}
+
+// A value is written on one line of text: line breaks inside it would end the line and
+// turn the rest into lines of their own, and any other control byte would make the file
+// one that the next start refuses as no settings file.
 std::string OneLine(std::string text) {
     for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (IsControlByte(c)) c = ' ';
     return text;
+}
+
+bool IsOurGroup(std::string_view name) {
+    for (const OptionDef& def : OptionTable())
+        if (EqualsNoCase(name, def.group)) return true;
+    return false;
+}
+
+enum class SettingsText {
+    kEmpty,   // nothing but blanks and line ends: no settings, and may be written
+    kOurs,    // this program's settings file
+    kForeign, // some other file: read nothing from it, never write over it
+};
+
+// Tells this program's settings file from any other file that stands at its name (a
+// link to a system file, a binary, an INI file of another program). Every line must be
+// one the reader takes (a group header, a key = value line, a comment or a blank line),
+// the bytes must be text, and at least one group must be one of ours.
+SettingsText ClassifySettingsText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
+    bool anyLine = false;
+    bool ourGroup = false;
+    for (char c : bytes)
+        if (IsControlByte(c) && c != '\r' && c != '\n') return SettingsText::kForeign;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = TrimLeadingBlanks(line);
+        if (TrimTrailingBlanks(line).empty()) continue;
+        anyLine = true;
+        if (line.front() == ';') continue;
+        if (line.front() == '[') {
+            // The group is named up to the next "]", or to the end of the line.
+            ourGroup = ourGroup || IsOurGroup(line.substr(1, line.find(']', 1) - 1));
+            continue;
+        }
+        if (line.find('=') == std::string_view::npos) return SettingsText::kForeign;
+    }
+    if (!anyLine) return SettingsText::kEmpty;
+    return ourGroup ? SettingsText::kOurs : SettingsText::kForeign;
 }
 
 std::string FormatValue(const OptionDef& def) {
@@ -169,6 +218,11 @@ std::vector<const OptionDef*> RowsToWrite(std::string_view group) {
 
 } // namespace
 
+IniFile ParseIniBytes(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) return ParseIni(bytes.substr(kUtf8Mark.size()));
+    return ParseIni(DecodeAnsiOrUtf8(bytes));
+}
+
 IniFile ParseIni(std::string_view text) {
     IniFile ini;
     if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
@@ -203,10 +257,7 @@ bool ReadIniFile(const std::string& path, IniFile& ini, FileRead* result) {
         path.empty() ? FileRead::kMissing : ReadRegularFile(path, kMaxIniFileBytes, bytes);
     if (result) *result = read;
     if (read != FileRead::kRead) return false;
-    if (std::string_view(bytes).starts_with(kUtf8Mark))
-        ini = ParseIni(std::string_view(bytes).substr(kUtf8Mark.size()));
-    else
-        ini = ParseIni(DecodeAnsiOrUtf8(bytes));
+    ini = ParseIniBytes(bytes);
     return true;
 }
 
@@ -225,9 +276,17 @@ const std::string* FindValue(const IniGroup* group, std::string_view key) {
 
 void LoadSettings() {
     IniFile ini;
-    FileRead read = FileRead::kMissing;
-    const bool loaded = ReadIniFile(gSettings.settingsPath, ini, &read);
+    std::string bytes;
+    FileRead read = gSettings.settingsPath.empty()
+                        ? FileRead::kMissing
+                        : ReadRegularFile(gSettings.settingsPath, kMaxIniFileBytes, bytes);
+    // A file that is not this program's settings file is refused like an unreadable one;
+    // an empty one is read (every key takes its load default) and may be written.
+    if (read == FileRead::kRead && ClassifySettingsText(bytes) == SettingsText::kForeign)
+        read = FileRead::kRefused;
     gSettings.keepSettingsFile = read == FileRead::kRefused;
+    const bool loaded = read == FileRead::kRead;
+    if (loaded) ini = ParseIniBytes(bytes);
     if (!loaded) {
         ResetSettings(false);
     } else {

@@ -30,6 +30,8 @@ inline constexpr size_t kMaxIniFileBytes = 4 * 1024 * 1024;
 bool ReadIniFile(const std::string& path, IniFile& ini, FileRead* result = nullptr);
 // Parses text that has already been decoded to UTF-8.
 IniFile ParseIni(std::string_view text);
+// Parses the bytes of a file: UTF-8 after the UTF-8 mark, else ANSI or UTF-8.
+IniFile ParseIniBytes(std::string_view bytes);
 // The first group of that name (case-insensitive), or nullptr.
 const IniGroup* FindGroup(const IniFile& ini, std::string_view name);
 // The first value of key in the group (case-insensitive), or nullptr.
@@ -37,7 +39,10 @@ const std::string* FindValue(const IniGroup* group, std::string_view key);
 
 // Fills gSettings from the settings file (or the defaults) and applies the migrations.
 // A settings file that is there but refused by the reader is kept as it is: the run
-// starts from the defaults and never saves over it.
+// starts from the defaults and never saves over it. So is a file that is not this
+// program's settings file: one with bytes that are not text, a line that is neither a
+// group header, a key = value line, a comment nor blank, or no group of ours. A file of
+// nothing but blank lines holds no settings and is written at the next save.
 void LoadSettings();
 // Writes gSettings to the settings file, through a temporary file. False, and nothing
 // written, when the file was refused at load.

@@ -202,7 +202,7 @@ TEST_F(SettingsFile, ReadingRules) {
              EXPECT_EQ(gSettings.cfg, 17);
          }},
         {"comments and lines outside a group",
-         "Width = 1\r\n[Window]\r\n;Width = 2\r\n  ; Width = 3\r\nWidth\r\nHeight = 280\r\n",
+         "Width = 1\r\n[Window]\r\n;Width = 2\r\n  ; Width = 3\r\nHeight = 280\r\n",
          [] {
              EXPECT_EQ(gSettings.width, 510);
              EXPECT_EQ(gSettings.height, 280);
@@ -471,9 +471,13 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string zeroLink = temp.File("zero.ini");
     ASSERT_EQ(symlink("/dev/zero", zeroLink.c_str()), 0);
+    // Text throughout: comment lines after the settings.
     const std::string large = temp.File("large.ini");
-    ASSERT_TRUE(WriteFile(large, "[Window]\r\nWidth = 640\r\n"));
-    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxIniFileBytes) + 1), 0);
+    std::string largeText = "[Window]\r\nWidth = 640\r\n";
+    largeText.resize(kMaxIniFileBytes + 1, ';');
+    for (size_t i = 100; i < largeText.size(); i += 100)
+        largeText[i] = '\n';
+    ASSERT_TRUE(WriteFile(large, largeText));
     const std::string folder = temp.File("folder.ini");
     ASSERT_TRUE(MakeFolder(folder));
     const std::vector<std::string> before = FolderNames(temp.path);
@@ -505,6 +509,7 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
 
     // A file at the bound is read, and a missing one is written anew.
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxIniFileBytes)), 0);
+    ASSERT_EQ(ReadFile(large), largeText.substr(0, kMaxIniFileBytes));
     gSettings.settingsPath = large;
     LoadSettings();
     EXPECT_EQ(gSettings.width, 640);
@@ -513,6 +518,108 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
     LoadSettings();
     EXPECT_TRUE(SaveSettings());
     EXPECT_TRUE(IsFile(temp.File("new.ini")));
+}
+
+// A config.ini that is not this program's settings file, or a link to such a file, is
+// refused like an unreadable one: nothing is read from it, nothing is saved over it, and
+// it stays byte for byte as it was.
+TEST_F(SettingsFile, ForeignFileIsRefusedAndKeptByteForByte) {
+    using namespace std::string_literals;
+    ASSERT_TRUE(MakeFolder(temp.File("etc")));
+    struct Case {
+        const char* name;
+        std::string content;
+        bool linked; // config.ini is a link to the file, which lies in another folder
+    } cases[] = {
+        {"link to a passwd-like file",
+         "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000:User,,,:/home/user:/bin/sh\n", true},
+        {"link to a shadow-like file",
+         "root:$6$AbcD$xyz./Q:19000:0:99999:7:::\ndaemon:*:19000:0:99999:7:::\n", true},
+        {"link to a binary with a group of ours",
+         "\x7F"
+         "ELF\x02\x01\x01\0\0\0\n[Window]\nWidth = 640\n"s,
+         true},
+        {"a foreign INI file without a group of ours",
+         "[Desktop Entry]\r\nName=Viewer\r\nExec=viewer %f\r\n; comment\r\n", false},
+        {"key lines without any group", "PATH=/usr/bin\nHOME=/root\n", false},
+        {"a line that is no key = value line", "[Window]\r\nWidth = 640\r\nrm -rf ~\r\n", false},
+        {"a control byte", "[Window]\r\nWidth = 640\x1B[2J\r\n", false},
+        {"a NUL byte",
+         "[Window]\r\nWidth = 6\0"
+         "40\r\n"s,
+         false},
+        {"a delete byte", "[Window]\r\nWidth = 640\x7F\r\n", false},
+        {"the UTF-8 mark before a foreign group", kBom + "\r\n[Other]\r\nWidth = 640\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(path);
+        const std::string file = c.linked ? temp.File("etc/passwd") : path;
+        ASSERT_TRUE(WriteFile(file, c.content));
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        if (c.linked) {
+            ASSERT_EQ(symlink(file.c_str(), path.c_str()), 0);
+        }
+        ResetSettings(true);
+        gSettings.width = 1;
+        LoadSettings();
+        EXPECT_EQ(gSettings.width, 510); // the window-mode defaults, nothing of the file
+        EXPECT_EQ(gSettings.cfg, 17);
+        EXPECT_TRUE(gSettings.keepSettingsFile);
+        gSettings.width = 700;
+        EXPECT_FALSE(SaveSettings());
+        EXPECT_FALSE(SaveSettings());
+        EXPECT_EQ(ReadFile(file), c.content);
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
+        EXPECT_EQ(FolderNames(temp.path), (std::vector<std::string>{"config.ini", "etc"}));
+        EXPECT_EQ(FolderNames(temp.File("etc")),
+                  c.linked ? std::vector<std::string>{"passwd"} : std::vector<std::string>{});
+        RemoveFile(file);
+    }
+}
+
+// Files that are this program's settings file, as the reader takes them, and an empty
+// file, are read and written; a value holding control bytes is written so that the next
+// start still takes the file as its own.
+TEST_F(SettingsFile, OwnAndEmptyFilesAreReadAndWritten) {
+    const struct {
+        const char* name;
+        std::string content;
+        int width;
+    } cases[] = {
+        {"empty", "", 510},
+        {"blank lines and the mark", kBom + "\r\n \t\r\n\n", 510},
+        {"comments, blanks, other groups and case",
+         "  ; hand-edited\n\n\t[window]\nwidth=640\n[Extra]\nkey = value\n;\n", 640},
+        {"a header without its bracket", "[Window\nWidth = 640\n", 640},
+        {"Windows-1252 text", "[Watermark]\r\nText = caf\xE9\r\n[Window]\r\nWidth = 640\r\n", 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFrom(c.content);
+        EXPECT_FALSE(gSettings.keepSettingsFile);
+        EXPECT_EQ(gSettings.width, c.width);
+        gSettings.width = 777;
+        ASSERT_TRUE(SaveSettings());
+        LoadSettings();
+        EXPECT_FALSE(gSettings.keepSettingsFile);
+        EXPECT_EQ(gSettings.width, 777);
+    }
+
+    ResetSettings(false);
+    gSettings.text = "one\x01two\x1B[31mthree\x7F\tfour\r\nfive";
+    gSettings.recentFiles = "/tmp/a\x02"
+                            "b.bmp";
+    gSettings.width = 640;
+    ASSERT_TRUE(SaveSettings());
+    LoadSettings();
+    EXPECT_FALSE(gSettings.keepSettingsFile);
+    EXPECT_EQ(gSettings.width, 640);
+    EXPECT_EQ(gSettings.text, "one two [31mthree \tfour  five");
+    EXPECT_EQ(gSettings.recentFiles, "/tmp/a b.bmp");
+    EXPECT_TRUE(SaveSettings());
 }
 
 // Saving keeps the file's permissions; a new file gets the mode the umask leaves.
