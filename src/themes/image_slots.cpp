@@ -3,13 +3,13 @@
 #include "themes/builtin_art.h"
 #include "themes/slot_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <png.h>
 
 namespace {
-
 
 struct SlotTable {
     std::map<std::string, RgbaImage, std::less<>> images;
@@ -86,14 +86,15 @@ const RgbaImage& AboutBanner() {
     return Banner();
 }
 
-bool DecodePng(std::string_view bytes, RgbaImage& out) {
+bool DecodePng(std::string_view bytes, RgbaImage& out, int maxSide) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
+    // Reads the signature and the header only: the size is known before any pixel.
     if (bytes.size() < 8 || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
-        image.height > kMaxPictureSide) {
+    const auto limit = static_cast<png_uint_32>(std::clamp(maxSide, 0, kMaxPictureSide));
+    if (image.width == 0 || image.height == 0 || image.width > limit || image.height > limit) {
         png_image_free(&image);
         return false;
     }

@@ -40,7 +40,8 @@ void LoadBuiltinImages(int toolbarPixelSize);
 const RgbaImage& AboutBanner();
 
 // Decoders of the built-in and theme pictures. Both refuse truncated or oversized
-// data (more than kMaxPictureSide pixels a side) and leave out untouched then.
+// data (more than kMaxPictureSide pixels a side, or maxSide for a PNG) and leave out
+// untouched then. A PNG's size is read from its header, before any pixel is decoded.
 inline constexpr int kMaxPictureSide = 4096;
-bool DecodePng(std::string_view bytes, RgbaImage& out);
+bool DecodePng(std::string_view bytes, RgbaImage& out, int maxSide = kMaxPictureSide);
 bool DecodeBmp24(std::string_view bytes, RgbaImage& out);

@@ -183,10 +183,13 @@ void LoadTheme(bool buttons, bool menuIcons, bool toolbarIcons) {
         names.insert(w.entry);
     std::map<std::string, std::string> data;
     if (!ReadZipEntries(path, names, kMaxThemeEntrySize, false, data)) return;
-    for (const Wanted& w : wanted) {
-        auto it = data.find(w.entry);
+    // Each picture is decoded once, however many slots name it.
+    std::map<std::string, RgbaImage> decoded;
+    for (const auto& [entry, bytes] : data) {
         RgbaImage image;
-        if (it != data.end() && DecodePng(it->second, image))
-            SetSlotImage(w.set, w.slot, std::move(image));
+        if (DecodePng(bytes, image, kMaxThemePictureSide)) decoded[entry] = std::move(image);
     }
+    for (const Wanted& w : wanted)
+        if (auto it = decoded.find(w.entry); it != decoded.end())
+            SetSlotImage(w.set, w.slot, it->second);
 }

@@ -38,3 +38,8 @@ int IconPixelSize(int uiSize);
 
 // Limits on what is read from an archive.
 inline constexpr int64_t kMaxThemeEntrySize = 16 * 1024 * 1024;
+// The largest picture a theme may give a slot, in pixels a side: the largest icon is 64
+// pixels, and a picture of 512 x 512 already takes a megabyte once decoded. A larger
+// picture is refused from its PNG header, before it is decoded, and the slot keeps its
+// built-in picture (the manual's themes page says so).
+inline constexpr int kMaxThemePictureSide = 512;

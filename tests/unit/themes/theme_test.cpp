@@ -42,7 +42,6 @@ std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-
 // The colour of the first pixel of a slot, as 0xRRGGBB.
 uint32_t SlotColour(SlotSet set, const char* name) {
     const RgbaImage& image = SlotImage(set, name);
@@ -225,6 +224,51 @@ TEST_F(Themes, DamagedArchivesChangeNothing) {
     EXPECT_EQ(SlotColour(SlotSet::MenuIcons, "New"), 0x090909u);
 }
 
+// A theme whose slots all name one picture larger than any icon: the picture is refused
+// from its header, so every slot keeps its built-in picture; a picture at the limit is
+// taken by every slot.
+TEST_F(Themes, PicturesLargerThanTheLimitAreRefused) {
+    const struct {
+        int side;
+        bool taken;
+    } cases[] = {{kMaxThemePictureSide + 1, false}, {4096, false}, {kMaxThemePictureSide, true}};
+    gSettings.uiSize = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        // The menu and the toolbar share the names of the [Icons] section: 47 slots.
+        std::string cfg = "[Theme]\r\nName=Large\r\n";
+        for (SlotSet set : {SlotSet::Buttons, SlotSet::MenuIcons}) {
+            cfg += std::string("[") + SlotSetSection(set) + "]\r\n";
+            for (const char* name : SlotNames(set))
+                cfg += std::string(name) + "=large.png\r\n";
+        }
+        WriteZip(Gfx("large.zip"),
+                 {{"theme.cfg", cfg}, {"large.png", SolidPng(c.side, c.side, 1, 2, 3)}});
+        LoadBuiltinImages(IconPixelSize(gSettings.uiSize));
+        std::vector<RgbaImage> builtin;
+        for (SlotSet set : kAllSlotSets)
+            for (const char* name : SlotNames(set))
+                builtin.push_back(SlotImage(set, name));
+        ASSERT_EQ(builtin.size(), 47u);
+        gSettings.uiTheme = "large";
+        LoadTheme(true, true, true);
+        size_t i = 0;
+        for (SlotSet set : kAllSlotSets)
+            for (const char* name : SlotNames(set)) {
+                const RgbaImage& image = SlotImage(set, name);
+                const RgbaImage& before = builtin[i++];
+                if (c.taken) {
+                    EXPECT_EQ(image.width, c.side) << name;
+                    EXPECT_EQ(SlotColour(set, name), 0x010203u) << name;
+                } else {
+                    EXPECT_EQ(image.width, before.width) << name;
+                    EXPECT_EQ(image.height, before.height) << name;
+                    EXPECT_TRUE(image.pixels == before.pixels) << name;
+                }
+            }
+    }
+}
+
 TEST(Pictures, DecodersRefuseDamagedData) {
     RgbaImage image;
     const std::string png = SolidPng(8, 8, 10, 20, 30);
@@ -309,14 +353,14 @@ TEST(ThemeFolders, InstalledLayoutIsFoundBesideTheProgram) {
 // leads out of it, a name with a NUL byte, or an empty name stands for the default
 // theme, even when the file it would reach exists.
 TEST_F(Themes, ThemeNameIsABareFileName) {
-    WriteZip(Gfx("handdrawn.zip"), {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"},
-                                    {"n.png", SolidPng(16, 16, 1, 1, 1)}});
-    WriteZip(Gfx("zz.zip"), {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"},
-                             {"n.png", SolidPng(16, 16, 2, 2, 2)}});
+    WriteZip(Gfx("handdrawn.zip"),
+             {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"}, {"n.png", SolidPng(16, 16, 1, 1, 1)}});
+    WriteZip(Gfx("zz.zip"),
+             {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"}, {"n.png", SolidPng(16, 16, 2, 2, 2)}});
     std::filesystem::create_directory(Gfx("sub"));
     for (const std::string& reachable : {program.path + "outside.zip", Gfx("sub/inner.zip")})
-        WriteZip(reachable, {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"},
-                             {"n.png", SolidPng(16, 16, 3, 3, 3)}});
+        WriteZip(reachable,
+                 {{"theme.cfg", "[Icons]\r\nNew=n.png\r\n"}, {"n.png", SolidPng(16, 16, 3, 3, 3)}});
     ListThemes();
     const struct {
         std::string name;
