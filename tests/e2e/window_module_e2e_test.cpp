@@ -207,13 +207,53 @@ TEST(WindowModule, BadSettingsFileIsKeptAndTheWindowOpens) {
     }
 }
 
+// A config.ini that is not this program's settings file, or a link to another file, is
+// left byte for byte as it was when the window closes: the window starts from the
+// defaults and does not save.
+TEST(WindowModule, ForeignSettingsFileIsNeverSavedOver) {
+    if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
+    const std::string passwd =
+        "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh\n";
+    const std::string desktop = "[Desktop Entry]\nName=Viewer\nExec=viewer %f\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool linked; // config.ini is a link to a file in the folder above
+    } cases[] = {
+        {"link to a passwd-like file", passwd, true},
+        {"an INI file of another program", desktop, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSandbox box;
+        const std::string folder = FolderPart(box.ConfigFile());
+        MakeFolders(folder);
+        const std::string file = c.linked ? folder + "../passwd" : box.ConfigFile();
+        ASSERT_TRUE(WriteFile(file, c.content));
+        if (c.linked) {
+            ASSERT_EQ(symlink("../passwd", box.ConfigFile().c_str()), 0);
+        }
+        const CommandResult run = OpenAndCloseTheWindow(box, box.Env());
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(ReadFile(file), c.content);
+        struct stat st {};
+        ASSERT_EQ(lstat(box.ConfigFile().c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
+        std::error_code ec;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(FolderPart(box.ConfigFile()), ec),
+                          std::filesystem::directory_iterator()),
+            1);
+    }
+}
+
 // Where no lock file can be had the window mode runs without one.
 TEST(WindowModule, WindowOpensWithoutALockFile) {
     if (!HaveWindowModule()) GTEST_SKIP() << "built without the window module";
     WindowSandbox box;
     const CommandResult run = OpenAndCloseTheWindow(
         box, box.Env() + "XDG_RUNTIME_DIR=" + ShellQuote(box.root.File("missing")) +
-        " TMPDIR=" + ShellQuote(box.root.File("missing")) + " ");
+                 " TMPDIR=" + ShellQuote(box.root.File("missing")) + " ");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(IsFile(box.ConfigFile()));
 }
@@ -259,10 +299,10 @@ TEST(WindowModule, UninstallPageOpensThePageOnlyWhenChecked) {
         const std::string keys = clear ? "shift+Tab space Tab Return" : "Return";
         // The page ends the program once Next is pressed.
         WindowSandbox box;
-        const CommandResult run = RunWithDisplay(
-            Launch(box, box.Env() + ShellQuote(BrelvixPath()) + " -U", "Uninstall") +
-                Keys(keys) + WaitForExit(),
-            true);
+        const CommandResult run =
+            RunWithDisplay(Launch(box, box.Env() + ShellQuote(BrelvixPath()) + " -U", "Uninstall") +
+                               Keys(keys) + WaitForExit(),
+                           true);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         if (clear) {
             EXPECT_EQ(box.Opened(), "");
