@@ -23,6 +23,7 @@ namespace {
 std::mutex gGateLock;
 std::condition_variable gGateOpened;
 bool gGateHeld = false;
+std::function<void()> gGateOpenedHook; // tests only; set and called on the same thread
 
 JobLineSink gLineSink;
 InputFileHook gInputFileHook;
@@ -169,8 +170,7 @@ FileOutcome ConvertPlannedFile(SharedRun& run, size_t index) {
         gSettings, outcome.values,
         [&run, index](const std::string& path) { return run.ClaimName(index, path); },
         ConvertMode{false, run.encodeThreads});
-    if (outcome.reason == Reason::kNone)
-        ApplyFileTimestamp(file.input, outcome.values.outputPath);
+    if (outcome.reason == Reason::kNone) ApplyFileTimestamp(file.input, outcome.values.outputPath);
     return outcome;
 }
 
@@ -230,7 +230,13 @@ void HoldWorker(bool hold) {
         std::lock_guard<std::mutex> guard(gGateLock);
         gGateHeld = hold;
     }
-    if (!hold) gGateOpened.notify_all();
+    if (hold) return;
+    gGateOpened.notify_all();
+    if (gGateOpenedHook) gGateOpenedHook();
+}
+
+void SetGateOpenedHook(std::function<void()> hook) {
+    gGateOpenedHook = std::move(hook);
 }
 
 void SetJobLineSink(JobLineSink sink) {
@@ -241,7 +247,8 @@ int WorkerThreadCount(size_t files) {
     int threads = ProcessorCount();
     if (gSettings.threads > 0 && gSettings.threads < threads) threads = gSettings.threads;
     threads = std::min(threads, kMostWorkerThreads);
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
+    return static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
 }
 
 int FileEncodeThreads(int workerThreads) {

@@ -19,9 +19,9 @@ struct FileFailure {
 };
 
 struct JobProgress {
-    int32_t currentIndex = 0;    // under gJobLock
-    std::string currentFile;     // under gJobLock
-    int32_t convertedCount = 0;  // under gJobLock
+    int32_t currentIndex = 0;          // under gJobLock
+    std::string currentFile;           // under gJobLock
+    int32_t convertedCount = 0;        // under gJobLock
     std::vector<FileFailure> failures; // under gJobLock, in the order the files failed
     std::atomic<bool> running{false};
 };
@@ -69,6 +69,9 @@ class BatchWorker {
 // The worker checks running after the gate, so clearing running before letting it go
 // stops the job before another file. ResetJobProgress opens the gate.
 void HoldWorker(bool hold);
+// For tests: called on the thread that opens the gate, right after it opened, so that a
+// test can see what the worker does next before that thread goes on. Empty to remove.
+void SetGateOpenedHook(std::function<void()> hook);
 
 // Receives the worker's listing lines ("Processing: ", "Saving As: ", "OK", "Not OK")
 // of a command-line job in debug mode; the command line installs the console here.

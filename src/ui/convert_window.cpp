@@ -227,9 +227,12 @@ void ShowConvertProgress() {
             last = std::max(last, gJobProgress.currentIndex);
             failures = gJobProgress.failures;
         }
-        if (cancelled) {
+        // A break stopped the job only when it left a file unstarted: the files that had
+        // started were all finished, and counted as converted or failed.
+        const bool stopped = cancelled && c + static_cast<int>(failures.size()) < n;
+        if (stopped) {
             SetStatusText(Msg("Conversion is not complete"));
-            dialog.SetTitle(Wx(Msg("Conversion is not complete") + " " + progressText(last)));
+            dialog.SetTitle(Wx(Msg("Conversion is not complete") + " " + progressText(c)));
             label->SetLabel(Wx(Msg("Conversion is not complete")));
         } else {
             // A job that converted nothing failed, and says so.
@@ -277,14 +280,15 @@ void ShowConvertProgress() {
         }
         if (e.CanVeto()) e.Veto();
         if (worker.Finished()) return; // the next poll reports the outcome
+        // The worker waits at its gate while the question is open. After Yes, running is
+        // cleared before the gate opens, so no file that had not started is converted.
         HoldWorker(true);
-        const bool answer = ConfirmBreakConversion();
-        HoldWorker(false);
-        if (answer) {
+        if (ConfirmBreakConversion()) {
             cancelled = true;
             std::lock_guard<std::mutex> guard(gJobLock);
             gJobProgress.running = false;
         }
+        HoldWorker(false);
     });
     timer.Start(15);
     if (owner) owner->Disable();

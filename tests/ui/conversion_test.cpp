@@ -14,7 +14,11 @@
 #include <wx/wx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -45,6 +49,28 @@ void Note(Seen& seen, wxDialog* dialog) {
     seen.bar = bar->GetValue();
     seen.barRange = bar->GetRange();
     seen.mainDisabled = seen.mainDisabled || !Main().frame->IsEnabled();
+}
+
+// Drops files on the main window, as a file manager does.
+void DropFiles(const std::vector<std::string>& paths) {
+    // The event owns the array of names.
+    auto* names = new wxString[paths.size()];
+    for (size_t i = 0; i < paths.size(); ++i)
+        names[i] = wxString::FromUTF8(paths[i]);
+    wxDropFilesEvent e(wxEVT_DROP_FILES, static_cast<int>(paths.size()), names);
+    e.SetEventObject(Main().frame);
+    Main().frame->GetEventHandler()->ProcessEvent(e);
+}
+
+// Waits without the event loop (the caller is inside an answer of a dialog) until pred()
+// holds or the time runs out; true when it held.
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 wxButton* OkButton(wxDialog* dialog) {
@@ -273,8 +299,9 @@ TEST_F(ConversionTest, EscapeAsksTheBreakQuestion) {
     EXPECT_TRUE(IsFile(outFolder + "/large.pcx"));
 }
 
-// The break question, answered after the only file has started: the file is finished,
-// the outcome reads "Conversion stopped"; answered No, the job goes on unchanged.
+// The break question, answered after the only file has started: the file is finished
+// either way, and the outcome says it was completed; answered No, the job goes on
+// unchanged.
 TEST_F(ConversionTest, BreakQuestionWhileTheLastFileConverts) {
     const std::string input = folders.files.File("large.bmp");
     WriteSampleBmp(input, 2400, 2000);
@@ -316,14 +343,90 @@ TEST_F(ConversionTest, BreakQuestionWhileTheLastFileConverts) {
         EXPECT_EQ(dialogs.messages[0].title, "Warning");
         EXPECT_EQ(dialogs.messages[0].text, "Do you want to break the conversion?");
         EXPECT_TRUE(askedWhileRunning);
-        EXPECT_EQ(seen.label, yes ? "Conversion stopped" : "Files converted: 1 of 1");
-        EXPECT_EQ(seen.titles.back(),
-                  yes ? "Conversion stopped (1/1)" : "Conversion complete (1/1)");
-        EXPECT_EQ(Status(), yes ? "Conversion stopped" : "Conversion complete");
+        EXPECT_EQ(seen.label, "Files converted: 1 of 1");
+        EXPECT_EQ(seen.titles.back(), "Conversion complete (1/1)");
+        EXPECT_EQ(Status(), "Conversion complete");
+        EXPECT_EQ(seen.bar, 2);
         EXPECT_TRUE(IsFile(outFolder + "/large.pcx"));
         EXPECT_NE(std::find(seen.titles.begin(), seen.titles.end(), "Converting (1/1)"),
                   seen.titles.end());
     }
+}
+
+// Yes to the break question while the worker waits at its gate with files still to
+// come: none of them is converted, and the dialog counts the files really converted. The
+// test stands between the opening of the gate and the rest of the answer until the
+// worker has either taken another file or ended, so the order is not left to chance.
+TEST_F(ConversionTest, BreakStopsBeforeFilesThatHadNotStarted) {
+    const std::string large = folders.files.File("large.bmp");
+    const std::string first = folders.files.File("small1.bmp");
+    const std::string second = folders.files.File("small2.bmp");
+    WriteSampleBmp(large, 2400, 2000);
+    WriteSampleBmp(first, 8, 6);
+    WriteSampleBmp(second, 8, 6);
+    gSettings.threads = 1; // one file after the other: the small files wait for the large
+    DropFiles({large, first, second});
+    ASSERT_EQ(JobFileList(), (std::vector<std::string>{large, first, second}));
+    const std::string largeOut = folders.files.File("large.pcx");
+
+    HeldWrite hold(folders.files.File("held"));
+    int asked = 0;
+    bool largeDoneWhenAsked = false;
+    bool workerSeenAfterGate = false;
+    int gateOpened = 0;
+    dialogs.answerYes = true;
+    dialogs.onQuestion = [&] {
+        ++asked;
+        // The large file finishes while the question is open; the worker then waits at
+        // its gate with the two small files still to come.
+        hold.Release();
+        largeDoneWhenAsked = WaitUntil([&] { return IsFile(largeOut); }, 60000);
+        SetGateOpenedHook([&] {
+            if (gateOpened++ > 0) return;
+            // Until the worker has taken the next file or ended the job.
+            workerSeenAfterGate = WaitUntil([] {
+                std::lock_guard<std::mutex> guard(gJobLock);
+                return gJobProgress.currentIndex > 1 || gJobProgress.convertedCount > 0;
+            });
+        });
+    };
+    Seen seen;
+    bool closed = false;
+    Agent agent([&] {
+        wxDialog* dialog = ProgressDialog();
+        if (!dialog || !dialog->IsShown()) return false;
+        Note(seen, dialog);
+        if (!closed) {
+            if (!hold.Holding() || seen.titles.back() != "Converting (1/3)") return false;
+            dialog->Close(); // asks the question and returns once it is answered
+            closed = true;
+            return false;
+        }
+        if (hold.Holding()) hold.Release(); // a file taken after the answer is not held
+        if (!OkButton(dialog)->IsEnabled()) return false;
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(OkButton(dialog));
+        OkButton(dialog)->GetEventHandler()->ProcessEvent(click);
+        return true;
+    });
+    PressF5();
+    const bool ended = RunUntil([&] { return agent.Done() && !ProgressDialog(); }, 60000);
+    SetGateOpenedHook(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(largeDoneWhenAsked);
+    EXPECT_EQ(gateOpened, 1);
+    EXPECT_TRUE(workerSeenAfterGate);
+    EXPECT_TRUE(IsFile(largeOut));
+    EXPECT_FALSE(IsFile(folders.files.File("small1.pcx")));
+    EXPECT_FALSE(IsFile(folders.files.File("small2.pcx")));
+    int converted = 0;
+    for (const std::string& name : FolderNames(folders.files.path))
+        converted += name.ends_with(".pcx");
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(seen.titles.back(), "Conversion stopped (" + std::to_string(converted) + "/3)");
+    EXPECT_EQ(seen.label, "Conversion stopped");
+    EXPECT_EQ(Status(), "Conversion stopped");
 }
 
 // A picture of the progress dialog for a person to look at.
