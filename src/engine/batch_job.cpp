@@ -106,6 +106,9 @@ class SharedRun {
 
     void Finish(size_t index, FileOutcome outcome) {
         std::vector<std::string> lines;
+        // The sink's lock is taken before the job's is let go: lines collected in file
+        // order are given to the sink in that order, whichever thread collected them.
+        std::unique_lock<std::mutex> sink(sinkLock_, std::defer_lock);
         {
             std::lock_guard<std::mutex> guard(lock_);
             // A file that failed before it had a name gives up its turn.
@@ -121,10 +124,9 @@ class SharedRun {
                 }
                 ++nextListed_;
             }
+            if (!lines.empty()) sink.lock();
         }
         turnChanged_.notify_all();
-        if (lines.empty()) return;
-        std::lock_guard<std::mutex> sink(sinkLock_);
         for (const std::string& line : lines)
             gLineSink(line);
     }
@@ -153,7 +155,7 @@ class SharedRun {
     std::vector<bool> finished_;
     size_t nextListed_ = 0;
     bool listing_;
-    std::mutex sinkLock_; // one file's lines stay together
+    std::mutex sinkLock_; // taken under lock_: lines reach the sink in file order
 };
 
 // Converts one file of the job from a record of its own.
@@ -169,8 +171,7 @@ FileOutcome ConvertPlannedFile(SharedRun& run, size_t index) {
         gSettings, outcome.values,
         [&run, index](const std::string& path) { return run.ClaimName(index, path); },
         ConvertMode{false, run.encodeThreads});
-    if (outcome.reason == Reason::kNone)
-        ApplyFileTimestamp(file.input, outcome.values.outputPath);
+    if (outcome.reason == Reason::kNone) ApplyFileTimestamp(file.input, outcome.values.outputPath);
     return outcome;
 }
 
@@ -241,7 +242,8 @@ int WorkerThreadCount(size_t files) {
     int threads = ProcessorCount();
     if (gSettings.threads > 0 && gSettings.threads < threads) threads = gSettings.threads;
     threads = std::min(threads, kMostWorkerThreads);
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
+    return static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
 }
 
 int FileEncodeThreads(int workerThreads) {
