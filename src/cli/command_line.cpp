@@ -71,7 +71,12 @@ std::string StripQuotes(const std::string& value) {
 void ApplyOption(const OptionDef& def, const std::string& value) {
     switch (def.cli.kind) {
     case CliKind::Int:
-        SetInt(def, gSettings, ParseIntegerValue(TrimBlanks(value)));
+        // A checked option's value that is no number is kept as one below its range,
+        // so that the run refuses it as it refuses a number out of range.
+        if (def.range.use == RangeUse::Checked && !IsIntegerValue(TrimBlanks(value)))
+            SetInt(def, gSettings, static_cast<int64_t>(def.range.lo) - 1);
+        else
+            SetInt(def, gSettings, ParseIntegerValue(TrimBlanks(value)));
         break;
     case CliKind::Float:
         SetFloat(def, gSettings, ParseDecimalValue(TrimBlanks(value)));
@@ -129,6 +134,20 @@ std::string OptionValue(const Arguments& args, int position) {
     size_t equals = arg.find('=');
     if (StartsWith(arg, "--") && equals != std::string::npos) return arg.substr(equals + 1);
     return arg;
+}
+
+bool IsIntegerValue(const std::string& text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    int base = 10;
+    if (i < text.size() && text[i] == '$')
+        base = 16, ++i;
+    else if (i < text.size() && text[i] == '%')
+        base = 2, ++i;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (DigitValue(text[i], base) < 0) return false;
+    return true;
 }
 
 int32_t ParseIntegerValue(const std::string& text) {

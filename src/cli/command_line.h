@@ -52,6 +52,8 @@ bool LoadProfile(const std::string& path);
 
 // Readers of option values.
 int32_t ParseIntegerValue(const std::string& text); // decimal, "$" hex, "%" binary
+// True when the whole text is a number ParseIntegerValue reads (sign, "$", "%", digits).
+bool IsIntegerValue(const std::string& text);
 double ParseDecimalValue(const std::string& text);  // "." as separator; 0 for no number
 
 // Console output. Each returns the exit status of its run.
@@ -92,5 +94,11 @@ bool RunCommandLineJob(bool quiet);
 
 // Writes one console line (an empty line as one space); "Error: " lines go to
 // standard error. False when the line could not be written; a run goes on regardless.
+// An error line is one line whatever it holds: its control characters are shown
+// escaped, as ShownName does.
 bool PrintLine(const std::string& line);
 bool PrintError(const std::string& line);
+// A file name as the console shows it: a control character as its escape ("\n",
+// "\r", "\t", "\x1b", a C1 control as "\u009b") and a backslash doubled, as "ls -b"
+// shows names, so that no name can break a line, move the cursor or pass for another.
+std::string ShownName(std::string_view name);

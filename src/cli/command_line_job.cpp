@@ -18,12 +18,12 @@ namespace {
 void ListBefore(JobError check, std::string_view group, const JobRequest& request) {
     switch (check) {
     case JobError::kNoInputFile:
-        if (request.inputs.empty()) PrintLine("Input: " + request.input);
+        if (request.inputs.empty()) PrintLine("Input: " + ShownName(request.input));
         for (const std::string& input : request.inputs)
-            PrintLine("Input: " + input);
+            PrintLine("Input: " + ShownName(input));
         break;
     case JobError::kIncorrectOutputFolder:
-        PrintLine("Output: " + gJob.outputFolder);
+        PrintLine("Output: " + ShownName(gJob.outputFolder));
         break;
     case JobError::kInvalidConversionType:
         PrintLine("Conversion: " + gJob.outputFormat);
@@ -49,8 +49,12 @@ bool RunCommandLineJob(bool quiet) {
     };
 
     status(GetText("General", "Preparing"));
-    const JobRequest request{JobSource::kCommandLine, gJob.inputArgument, gJob.outputFolder,
-                             gJob.inputFormat,        gJob.outputFormat,  gJob.inputArguments,
+    const JobRequest request{JobSource::kCommandLine,
+                             gJob.inputArgument,
+                             gJob.outputFolder,
+                             gJob.inputFormat,
+                             gJob.outputFormat,
+                             gJob.inputArguments,
                              false};
     // The watermark font made for the job is freed when the run ends, on every path.
     const PreparedJob prepared =
@@ -73,7 +77,10 @@ bool RunCommandLineJob(bool quiet) {
 
     status(GetText("General", "Converting"));
     ResetJobProgress();
-    SetJobLineSink(debug ? JobLineSink(PrintLine) : JobLineSink());
+    // The worker's lines name the files ("Processing: ", "Saving As: "); nothing else
+    // in them is escaped.
+    SetJobLineSink(debug ? JobLineSink([](const std::string& line) { PrintLine(ShownName(line)); })
+                         : JobLineSink());
     {
         BatchWorker worker;
         worker.Start();

@@ -1,6 +1,7 @@
 // Console output of the command line: version, help, banner, error line and pause.
 #include "cli/command_line.h"
 
+#include "engine/batch_job.h"
 #include "settings/identity.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -144,6 +146,9 @@ std::vector<std::string> HelpSectionLines(HelpSection section) {
 // colours and texts as stored.
 std::string Shown(const OptionDef& def) {
     if (IsStringType(def.type)) return GetString(def, gSettings);
+    // The threads a job uses (0 stands for one a core), or the value that is refused.
+    if (&def == &Option(FieldId::threads) && PassesRunCheck(def, gSettings))
+        return std::to_string(WorkerThreadCount(std::numeric_limits<size_t>::max()));
     if (def.showList) return KeywordName(*def.showList, static_cast<int>(GetInt(def, gSettings)));
     if (def.type == FieldType::Float32) {
         char text[64];
@@ -166,12 +171,64 @@ int TextOutputStatus(bool written, const char* what) {
 
 } // namespace
 
+std::string ShownName(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    auto hex = [&shown](const char* prefix, unsigned value, int digits) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%0*x", prefix, digits, value);
+        shown += text;
+    };
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        switch (c) {
+        case '\\':
+            shown += "\\\\";
+            continue;
+        case '\a':
+            shown += "\\a";
+            continue;
+        case '\b':
+            shown += "\\b";
+            continue;
+        case '\t':
+            shown += "\\t";
+            continue;
+        case '\n':
+            shown += "\\n";
+            continue;
+        case '\v':
+            shown += "\\v";
+            continue;
+        case '\f':
+            shown += "\\f";
+            continue;
+        case '\r':
+            shown += "\\r";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            hex("\\x", c, 2);
+        } else if (c == 0xc2 && i + 1 < name.size() &&
+                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(name[i + 1]) <= 0x9f) {
+            // A C1 control in UTF-8 (U+0080 to U+009F): terminals act on some of them.
+            hex("\\u", static_cast<unsigned char>(name[++i]), 4);
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 bool PrintLine(const std::string& line) {
     return ConsoleWriteLine(line.empty() ? " " : line);
 }
 
 bool PrintError(const std::string& line) {
-    return ConsoleWriteError(line.empty() ? " " : line);
+    return ConsoleWriteError(line.empty() ? " " : ShownName(line));
 }
 
 std::vector<std::string> HelpText() {
@@ -193,10 +250,11 @@ std::vector<ListedLine> GroupListing(std::string_view group, std::string_view fo
     std::vector<ListedLine> lines;
     for (const std::vector<const OptionDef*>& rows : ListedRows(group, format, gSettings)) {
         const OptionDef& first = *rows.front();
-        ListedLine line{std::string(first.listing.label ? first.listing.label : first.key) +
-                            ": " + Shown(first),
+        ListedLine line{std::string(first.listing.label ? first.listing.label : first.key) + ": " +
+                            Shown(first),
                         rows};
-        for (size_t i = 1; i < rows.size(); ++i) line.text += rows[i]->listing.join + Shown(*rows[i]);
+        for (size_t i = 1; i < rows.size(); ++i)
+            line.text += rows[i]->listing.join + Shown(*rows[i]);
         lines.push_back(std::move(line));
     }
     return lines;

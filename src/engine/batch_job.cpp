@@ -107,6 +107,9 @@ class SharedRun {
 
     void Finish(size_t index, FileOutcome outcome) {
         std::vector<std::string> lines;
+        // The sink's lock is taken before the job's is let go: lines collected in file
+        // order are given to the sink in that order, whichever thread collected them.
+        std::unique_lock<std::mutex> sink(sinkLock_, std::defer_lock);
         {
             std::lock_guard<std::mutex> guard(lock_);
             // A file that failed before it had a name gives up its turn.
@@ -122,10 +125,9 @@ class SharedRun {
                 }
                 ++nextListed_;
             }
+            if (!lines.empty()) sink.lock();
         }
         turnChanged_.notify_all();
-        if (lines.empty()) return;
-        std::lock_guard<std::mutex> sink(sinkLock_);
         for (const std::string& line : lines)
             gLineSink(line);
     }
@@ -154,7 +156,7 @@ class SharedRun {
     std::vector<bool> finished_;
     size_t nextListed_ = 0;
     bool listing_;
-    std::mutex sinkLock_; // one file's lines stay together
+    std::mutex sinkLock_; // taken under lock_: lines reach the sink in file order
 };
 
 // Converts one file of the job from a record of its own.

@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <iterator>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,13 +35,37 @@ Reason Either(Reason given, Reason fallback) {
     return given != Reason::kNone ? given : fallback;
 }
 
-// Makes the folders of the final path that the filename mask names.
-Reason MakeOutputFolder(const std::string& target) {
-    const std::string folder = FolderPart(target);
+// True when the part of the final path below the output folder climbs out of it: a ".."
+// segment, which the mask may name with either separator ("\\" is "/" by now).
+bool LeavesOutputFolder(const FileValues& file) {
+    std::string_view below(file.outputPath);
+    if (below.starts_with(file.outputFolder)) below.remove_prefix(file.outputFolder.size());
+    while (!below.empty()) {
+        const size_t slash = below.find('/');
+        if (below.substr(0, slash) == "..") return true;
+        if (slash == std::string_view::npos) break;
+        below.remove_prefix(slash + 1);
+    }
+    return false;
+}
+
+// Makes the folders of the final path below the output folder (those the filename mask
+// or a kept sub-folder names). The output folder itself was there when the job started
+// and is never made here: a folder removed during the job fails its files.
+Reason MakeOutputFolder(const FileValues& file) {
+    const std::string folder = FolderPart(file.outputPath);
+    if (!file.outputFolder.empty() && !IsFolder(file.outputFolder))
+        return Reason::kOutputFolderGone;
     if (folder.empty() || IsFolder(folder)) return Reason::kNone;
-    errno = 0;
-    if (MakeFolders(folder)) return Reason::kNone;
-    return ReasonFromErrno(errno, Reason::kOutputFolderFailed);
+    size_t from = folder.starts_with(file.outputFolder) ? file.outputFolder.size() : 0;
+    for (size_t at = folder.find('/', from); at != std::string::npos;
+         at = folder.find('/', at + 1)) {
+        if (at == 0) continue;
+        const std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return ReasonFromErrno(errno, Reason::kOutputFolderFailed);
+    }
+    return IsFolder(folder) ? Reason::kNone : Reason::kOutputFolderFailed;
 }
 
 // Writes the PCX file beside its final name, unseen until it is complete, and gives it
@@ -80,10 +106,11 @@ namespace {
 Reason PrepareOutput(const ConversionSettings& settings, FileValues& file,
                      const OutputNameCheck& checkName) {
     file.outputPath = FinalOutputPath(settings, file);
+    if (LeavesOutputFolder(file)) return Reason::kOutsideOutputFolder;
     if (checkName)
         if (const Reason taken = checkName(file.outputPath); taken != Reason::kNone) return taken;
     if (IsSameFile(file.input, file.outputPath)) return Reason::kReplacesInput;
-    return MakeOutputFolder(file.outputPath);
+    return MakeOutputFolder(file);
 }
 
 // The conversion row by row; streamed is false when the file needs the whole picture.
@@ -108,9 +135,8 @@ Reason ConvertRows(const ConversionSettings& settings, FileValues& file,
     file.height = rows.height();
     if (const Reason r = PrepareOutput(settings, file, checkName); r != Reason::kNone) return r;
     if (!FitsPcx(rows.width(), rows.height())) return Reason::kPcxTooLarge;
-    return WriteOutput(file, [&](const File& out) {
-        return WritePcxRows(rows, out, mode.encodeThreads);
-    });
+    return WriteOutput(
+        file, [&](const File& out) { return WritePcxRows(rows, out, mode.encodeThreads); });
 }
 
 thread_local bool tLastStreamed = false;
@@ -125,6 +151,8 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
                    const OutputNameCheck& checkName, const ConvertMode& mode) {
     file.outputPath.clear();
     file.temporaryPath.clear();
+    // One reading of the clock for every date and time token of the file.
+    file.moment = ReadNamingClock();
     tLastStreamed = false;
     if (!mode.wholePicture && StepsWorkOnRows(settings)) {
         const Reason r = ConvertRows(settings, file, checkName, mode, tLastStreamed);

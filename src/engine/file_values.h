@@ -19,6 +19,10 @@ struct FileValues {
     bool keepBitDepth = false;  // the output bit depth follows the file's
     int32_t randomNumber = 0;   // the "%rnd%" token
     int32_t counter = 1;        // the "%n%" token
+    // The moment the date and time tokens show (seconds since the epoch): read once
+    // when the file's conversion starts, so that every token of its name and of its
+    // watermark text shows the same moment. 0 until read.
+    int64_t moment = 0;
     // Found while converting.
     int32_t fileBitDepth = 0;  // bits per pixel the file stores; 0 until it has loaded
     int32_t width = 0;         // the picture's size: after the resize while the steps

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -49,11 +50,26 @@ std::string OutputFormatName(const FileValues& file) {
     return file.outputFormat;
 }
 
-// One field of the current local time, two digits (four for the year).
-std::string ClockField(int std::tm::*field, int offset, const char* format) {
-    std::time_t now = std::time(nullptr);
+int64_t TimeOfDay() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::atomic<NamingClock> gClock{TimeOfDay};
+
+// The file with its moment read, when it had none.
+FileValues WithMoment(const FileValues& file) {
+    FileValues read = file;
+    if (read.moment == 0) read.moment = ReadNamingClock();
+    return read;
+}
+
+// One field of the file's moment in local time, two digits (four for the year).
+std::string ClockField(const FileValues& file, int std::tm::*field, int offset,
+                       const char* format) {
+    const std::time_t moment =
+        static_cast<std::time_t>(file.moment != 0 ? file.moment : ReadNamingClock());
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&moment, &local);
     char text[16];
     std::snprintf(text, sizeof text, format, local.*field + offset);
     return text;
@@ -81,17 +97,17 @@ constexpr MaskToken kMaskTokens[] = {
     {"%ext%", OutputFormatName, CaseRule::Keep},
     {"%ext[u]%", OutputFormatName, CaseRule::Upper},
     {"%ext[t]%", OutputFormatName, CaseRule::Title},
-    {"%yyyy%", [](const FileValues&) { return ClockField(&std::tm::tm_year, 1900, "%04d"); },
+    {"%yyyy%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_year, 1900, "%04d"); },
      CaseRule::Keep},
-    {"%mm%", [](const FileValues&) { return ClockField(&std::tm::tm_mon, 1, "%02d"); },
+    {"%mm%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_mon, 1, "%02d"); },
      CaseRule::Keep},
-    {"%dd%", [](const FileValues&) { return ClockField(&std::tm::tm_mday, 0, "%02d"); },
+    {"%dd%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_mday, 0, "%02d"); },
      CaseRule::Keep},
-    {"%hh%", [](const FileValues&) { return ClockField(&std::tm::tm_hour, 0, "%02d"); },
+    {"%hh%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_hour, 0, "%02d"); },
      CaseRule::Keep},
-    {"%ii%", [](const FileValues&) { return ClockField(&std::tm::tm_min, 0, "%02d"); },
+    {"%ii%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_min, 0, "%02d"); },
      CaseRule::Keep},
-    {"%ss%", [](const FileValues&) { return ClockField(&std::tm::tm_sec, 0, "%02d"); },
+    {"%ss%", [](const FileValues& f) { return ClockField(f, &std::tm::tm_sec, 0, "%02d"); },
      CaseRule::Keep},
     {"%bpp%", [](const FileValues& f) { return std::to_string(f.outputBitDepth); }, CaseRule::Keep},
     {"%width%", [](const FileValues& f) { return std::to_string(f.width); }, CaseRule::Keep},
@@ -133,7 +149,8 @@ std::string ReplaceMaskToken(const std::string& text, std::string_view token,
     return out;
 }
 
-std::string ExpandFilenameMask(const ConversionSettings& settings, const FileValues& file) {
+std::string ExpandFilenameMask(const ConversionSettings& settings, const FileValues& given) {
+    const FileValues file = WithMoment(given);
     std::string mask = ToLowerText(settings.filenameMask);
     if (mask.empty()) mask = "%filename%.%ext%";
     for (char& c : mask)
@@ -143,11 +160,12 @@ std::string ExpandFilenameMask(const ConversionSettings& settings, const FileVal
     return mask;
 }
 
-std::string ExpandWatermarkText(const std::string& text, const FileValues& file) {
+std::string ExpandWatermarkText(const std::string& text, const FileValues& given) {
     size_t percents = 0;
     for (char c : text)
         if (c == '%') ++percents;
     if (percents < 2) return text;
+    const FileValues file = WithMoment(given);
     const std::string lower = ToLowerText(text);
     std::string out = text;
     for (const MaskToken& t : kMaskTokens)
@@ -166,4 +184,12 @@ std::vector<std::string_view> MaskTokens() {
     for (const MaskToken& t : kMaskTokens)
         tokens.push_back(t.token);
     return tokens;
+}
+
+void SetNamingClock(NamingClock clock) {
+    gClock.store(clock ? clock : TimeOfDay);
+}
+
+int64_t ReadNamingClock() {
+    return gClock.load()();
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The tokens show the file's values: its input name, the output format, its bit depth
-// and size as they stand, the job's random number and counter, and the clock.
+// and size as they stand, the job's random number and counter, and the file's moment
+// (the clock as read when its conversion started; read here when it was not).
 //
 // Output folder, the file's sub-folder when sub-folders are kept, and the expanded mask.
 std::string FinalOutputPath(const ConversionSettings& settings, const FileValues& file);
@@ -27,3 +28,10 @@ std::string ReplaceMaskToken(const std::string& text, std::string_view token,
 std::string StripExtension(const std::string& name);
 // The filename-mask tokens, in the order they are searched for and replaced.
 std::vector<std::string_view> MaskTokens();
+
+// The clock the date and time tokens read: seconds since the epoch. The time of day by
+// default; tests put a clock of their own here (nullptr restores the default).
+using NamingClock = int64_t (*)();
+void SetNamingClock(NamingClock clock);
+// One reading of that clock, for a file's moment.
+int64_t ReadNamingClock();

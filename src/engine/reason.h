@@ -45,6 +45,8 @@
     X(kWriteError, "Write Error")                                                                  \
     X(kRenameFailed, "Rename Failed")                                                              \
     X(kSameOutputName, "Same Output Name")                                                         \
+    X(kOutputFolderGone, "Output Folder Gone")                                                     \
+    X(kOutsideOutputFolder, "Outside Output Folder")                                               \
     X(kStopped, "Stopped")
 
 enum class Reason : uint8_t {

@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -25,9 +27,11 @@ constexpr int kSlots = 64;
 // Tries at a free temporary name before giving up.
 constexpr int kNameTries = 16;
 
-// A slot is claimed (Filling), then its path is written, then it counts (Ready). The
-// handler reads only Ready slots, whose path no thread writes.
-enum SlotState : int { kFree = 0, kFilling = 1, kReady = 2 };
+// A slot is claimed (Filling), then its path is written. A name the program makes goes
+// on through Reserved (the path is there, no file yet) and Making (the file is being
+// made under it) to Ready; a name registered as it stands is Ready at once. The handler
+// reads only the path of a Making or a Ready slot, which no thread writes.
+enum SlotState : int { kFree = 0, kFilling = 1, kReserved = 2, kMaking = 3, kReady = 4 };
 struct Slot {
     std::atomic<int> state{kFree};
     char path[PATH_MAX]{};
@@ -39,22 +43,42 @@ static_assert(std::atomic<int>::is_always_lock_free);
 constinit Slot gSlots[kSlots];
 struct sigaction gPrevious[std::size(kSignals)];
 std::once_flag gHandlersOnce;
+// Set by a handler before it looks at the slots: from then on no name is made, so
+// none can appear after the handler has removed those it found.
+constinit std::atomic<bool> gEnding{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// How long a handler waits for a file being made to have its name (one try a
+// millisecond): only a stuck file system takes that long.
+constexpr int kMakingWaits = 5000;
+std::atomic<TemporaryNameHook> gNameHook{nullptr};
 
 // Removes every recorded temporary file, then lets the signal do what it did before:
 // end the program (the default action, raised again) or reach the handler that was
 // there first. Only async-signal-safe calls.
 void RemoveTemporaryFiles(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
-    for (Slot& slot : gSlots)
-        if (slot.state.load() == kReady) unlink(slot.path);
+    gEnding.store(true);
+    for (Slot& slot : gSlots) {
+        // A file being made is waited for: its thread blocks these signals meanwhile,
+        // so it is never this thread, and it goes on.
+        int state = slot.state.load();
+        for (int i = 0; state == kMaking && i < kMakingWaits; ++i) {
+            const struct timespec millisecond { 0, 1000000 };
+            nanosleep(&millisecond, nullptr);
+            state = slot.state.load();
+        }
+        if (state == kMaking || state == kReady) unlink(slot.path);
+    }
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         if (kSignals[i] != signal) continue;
         const struct sigaction& previous = gPrevious[i];
         if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction) {
             previous.sa_sigaction(signal, info, context);
+            gEnding.store(false); // that handler let the program go on
         } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
                    previous.sa_handler != SIG_IGN) {
             previous.sa_handler(signal);
+            gEnding.store(false);
         } else {
             // Delivered once this handler returns, since the signal is blocked in it.
             sigaction(signal, &previous, nullptr);
@@ -110,17 +134,78 @@ std::string RandomLetters(int count) {
 
 } // namespace
 
-int RegisterTemporaryFile(const std::string& path) {
+namespace {
+
+// A slot holding the path, in the state given; -1 when every slot is taken or the path
+// is too long.
+int TakeSlot(const std::string& path, SlotState state) {
     if (path.empty() || path.size() >= PATH_MAX) return -1;
     std::call_once(gHandlersOnce, InstallHandlers);
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!gSlots[i].state.compare_exchange_strong(expected, kFilling)) continue;
         std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
-        gSlots[i].state.store(kReady);
+        gSlots[i].state.store(state);
         return i;
     }
     return -1;
+}
+
+// Blocks the ending signals on this thread while it lives: a handler that runs on
+// another thread meanwhile can wait for what this one does.
+class EndingSignalsBlocked {
+  public:
+    EndingSignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : kSignals)
+            sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
+// Makes a file under name with make(name) (false with errno set when it cannot) so
+// that the handlers always know the name while it exists: the slot is taken before the
+// file is made, and no file is made once a handler has begun to remove them. The slot,
+// or -1 with errno set when nothing was made.
+template <class Make> int MakeRecordedName(const std::string& name, Make& make) {
+    const EndingSignalsBlocked blocked;
+    const int slot = TakeSlot(name, kReserved);
+    if (slot < 0) {
+        errno = name.size() >= PATH_MAX ? ENAMETOOLONG : EAGAIN;
+        return -1;
+    }
+    if (const TemporaryNameHook hook = gNameHook.load()) hook(name);
+    gSlots[slot].state.store(kMaking);
+    if (gEnding.load()) { // the program is ending: the handler may have passed this slot
+        gSlots[slot].state.store(kFree);
+        errno = EINTR;
+        return -1;
+    }
+    if (!make(name)) {
+        const int error = errno;
+        gSlots[slot].state.store(kFree);
+        errno = error;
+        return -1;
+    }
+    gSlots[slot].state.store(kReady);
+    return slot;
+}
+
+} // namespace
+
+int RegisterTemporaryFile(const std::string& path) {
+    return TakeSlot(path, kReady);
+}
+
+void SetTemporaryNameHook(TemporaryNameHook hook) {
+    gNameHook.store(hook);
 }
 
 void UnregisterTemporaryFile(int slot) {
@@ -150,18 +235,14 @@ bool HiddenFile::Open(const std::string& finalPath, unsigned mode, NameMaker tem
 template <class Make> bool HiddenFile::ClaimTemporaryName(Make make) {
     for (int i = 0; i < kNameTries; ++i) {
         const std::string name = makeName_();
-        // Recorded before it exists, so that no moment leaves it unrecorded.
-        const int slot = RegisterTemporaryFile(name);
-        if (make(name)) {
+        const int slot = MakeRecordedName(name, make);
+        if (slot >= 0) {
             temporary_ = name;
             named_ = true;
             slot_ = slot;
             return true;
         }
-        const int error = errno;
-        UnregisterTemporaryFile(slot);
-        errno = error;
-        if (error != EEXIST) return false;
+        if (errno != EEXIST) return false;
     }
     errno = EEXIST;
     return false;
@@ -198,7 +279,22 @@ bool HiddenFile::Commit(bool sync) {
             errno = error;
             return fail();
         }
-    if (hidden_ && !LinkToTemporaryName()) return fail();
+    if (hidden_) {
+        // A new final name is given to the file at once: no other name ever shows it.
+        // Only a file that replaces another needs a temporary name to be renamed from.
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.descriptor());
+        if (linkat(AT_FDCWD, self, AT_FDCWD, final_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (int error = file_.Close(); error != 0) {
+                unlink(final_.c_str());
+                errno = error;
+                return fail();
+            }
+            return true;
+        }
+        if (errno != EEXIST) return fail();
+        if (!LinkToTemporaryName()) return fail();
+    }
     if (int error = file_.Close(); error != 0) {
         errno = error;
         return fail();

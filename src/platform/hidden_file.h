@@ -3,13 +3,15 @@
 // A HiddenFile is written in the folder of its final name, so that giving it that name
 // never crosses file systems. Where the file system can (O_TMPFILE), the file has no
 // name at all while it is written: a program killed part way, even by SIGKILL, leaves
-// nothing. On commit it is linked to a unique temporary name and renamed over the
-// final name, which replaces an older file of that name in one step. Where the file
-// system cannot, the file is written under a unique temporary name from the start.
+// nothing. On commit it is linked to the final name when no file has that name yet;
+// otherwise it is linked to a unique temporary name and renamed over the final name,
+// which replaces the older file in one step. Where the file system cannot, the file is
+// written under a unique temporary name from the start.
 //
-// A temporary name that exists on the way (only between link and rename, or for the
-// whole write on a file system without O_TMPFILE) is recorded where the handlers of
-// SIGINT, SIGTERM and SIGHUP find it: they remove it before the program ends.
+// A temporary name that exists on the way (only between link and rename of a
+// replacement, or for the whole write on a file system without O_TMPFILE) is recorded
+// where the handlers of SIGINT, SIGTERM and SIGHUP find it before the name is made:
+// they remove it before the program ends, and once they have begun no name is made.
 #pragma once
 
 #include "platform/file.h"
@@ -39,7 +41,7 @@ class HiddenFile {
     // True when no name shows the file while it is written.
     bool hidden() const { return hidden_; }
     // The temporary name the file has or had on its way to the final name; empty while
-    // a hidden file is written.
+    // a hidden file is written, and for one that took a new final name straight away.
     const std::string& temporaryPath() const { return temporary_; }
 
     // Makes the written file the file of the final name (after writing it to the disk
@@ -80,3 +82,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view data, unsig
 // and gives a slot, or -1 when every slot is taken or the path is too long.
 int RegisterTemporaryFile(const std::string& path);
 void UnregisterTemporaryFile(int slot);
+
+// For tests: called on the thread that makes a temporary name, once the name is
+// recorded and before the file of that name is made (nullptr for none).
+using TemporaryNameHook = void (*)(const std::string& name);
+void SetTemporaryNameHook(TemporaryNameHook hook);

@@ -75,7 +75,8 @@ struct Listing {
 enum class RangeUse {
     None,
     Dialog,  // the Preferences fields keep the value within lo..hi
-    Checked, // the command-line run also refuses a value outside lo..hi
+    Checked, // the command-line run also refuses a value outside lo..hi, and a
+             // whole-number option's value that is no number
     NotZero, // the command-line run refuses 0; no bounds
 };
 struct ValueRange {
@@ -482,7 +483,8 @@ struct HelpLine {
       (CliOption{"--no-subfolders", CliKind::Switch, nullptr, 0}), (Listing{"Keep Subfolders"}),   \
       ValueRange{}, HelpLine{})                                                                    \
     X("Advanced", "Threads", threads, Int32, (OptionDefault{0}), 0, "", nullptr,                   \
-      (CliOption{"--threads", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
+      (CliOption{"--threads", CliKind::Int}), (Listing{"Threads"}),                                \
+      (ValueRange{0, 1024, RangeUse::Checked}), HelpLine{})                                        \
     X("File", "Recent Out Folders", recentOutFolders, String, (OptionDefault{0, ""}),              \
       kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
     X("File", "Recent Files", recentFiles, String, (OptionDefault{0, ""}), kKeepTrailingSpaces,    \

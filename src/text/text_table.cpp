@@ -390,6 +390,8 @@ constexpr TextPair kBuiltInTexts[] = {
     {"Write Error", "the output file could not be written"},
     {"Rename Failed", "the output file could not be given its final name"},
     {"Same Output Name", "an earlier file of the job is written under the same output name"},
+    {"Output Folder Gone", "the output folder no longer exists"},
+    {"Outside Output Folder", "the filename mask names a folder outside the output folder (\"..\")"},
     {"Stopped", "the conversion was stopped"},
     {"Cannot Convert", "Cannot convert %s1%: %s2%"},
     {"_END_", ""},
@@ -507,36 +509,28 @@ std::string GetText(std::string_view group, std::string_view key) {
     return result;
 }
 
-namespace {
-
-// Replaces every occurrence of placeholder (letters compared without regard to case)
-// by value; the inserted value is not searched again.
-void ReplaceAllNoCase(std::string& text, std::string_view placeholder, const std::string& value) {
-    std::string out;
-    size_t pos = 0;
-    bool replaced = false;
-    while (pos + placeholder.size() <= text.size()) {
-        if (EqualsNoCase(std::string_view(text).substr(pos, placeholder.size()), placeholder)) {
-            out += value;
-            pos += placeholder.size();
-            replaced = true;
-        } else {
-            out += text[pos++];
-        }
-    }
-    if (!replaced) return;
-    out.append(text, pos, std::string::npos);
-    text = std::move(out);
-}
-
-} // namespace
-
 std::string FillTemplate(std::string text, const std::string& s1, const std::string& s2,
                          const std::string& s3, const std::string& s4) {
     if (text.empty()) return text;
     const std::string* values[] = {&s1, &s2, &s3, &s4};
-    const char* placeholders[] = {"%s1%", "%s2%", "%s3%", "%s4%"};
-    for (size_t i = 0; i < 4; ++i)
-        if (!values[i]->empty()) ReplaceAllNoCase(text, placeholders[i], *values[i]);
-    return text;
+    // One pass over the template: a value put in is never searched for placeholders,
+    // so a file named "%s2%.bmp" stays that name in its message.
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        const bool placeholder = at + 4 <= text.size() && (text[at + 1] | 0x20) == 's' &&
+                                 text[at + 2] >= '1' && text[at + 2] <= '4' && text[at + 3] == '%';
+        const std::string* value = placeholder ? values[text[at + 2] - '1'] : nullptr;
+        if (!value || value->empty()) {
+            ++at;
+            continue;
+        }
+        out.append(text, from, at - from);
+        out += *value;
+        at += 4;
+        from = at;
+    }
+    if (from == 0) return text;
+    out.append(text, from, std::string::npos);
+    return out;
 }

@@ -447,6 +447,7 @@ TEST(CommandLine, DebugListingOfEveryOption) {
         "--file-timestamp=custom",
         "--file-timestamp-custom=1000000",
         "--no-subfolders",
+        "--threads=1",
         "--pcx-bpp=24",
         "--jpg-quality=500",
         "--bmp-bpp=3",
@@ -476,6 +477,9 @@ TEST(CommandLine, DebugListingOfAConversion) {
                          "Filename Mask: %filename%.%ext%\n"
                          "File Timestamp: current\n"
                          "Keep Subfolders: 1\n"
+                         "Threads: " +
+                         std::to_string(std::min(ProcessorCount(), 32)) +
+                         "\n"
                          "Importing...\n"
                          "Import complete, new files added: 1\n"
                          "Converting...\n"

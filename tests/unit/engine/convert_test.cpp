@@ -85,6 +85,10 @@ TEST_F(Convert, PictureDecodesToItsExactPixels) {
     Image source = MakePatternImage(37, 23);
     UseInput(source);
     ASSERT_EQ(ConvertFile(), Reason::kNone);
+    // A new output takes its final name straight away, without a temporary name.
+    EXPECT_EQ(gJob.temporaryPath, "");
+    // Written again, it replaces the older file through a temporary name.
+    ASSERT_EQ(ConvertFile(), Reason::kNone);
     const std::string pcx = out + "pic.pcx";
     EXPECT_EQ(gJob.outputPath, pcx);
     EXPECT_EQ(gJob.sourceBitDepth, 24);
@@ -141,6 +145,8 @@ TEST_F(Convert, ConvertingAFileLeavesTheJobRecordAlone) {
 
     FileValues file = JobFileValues(gJob);
     file.input = in + "first.bmp";
+    // An older output of the name: the new one reaches it through a temporary name.
+    ASSERT_TRUE(WriteFile(out + "first_20x12_24_00007.pcx", "older"));
     EXPECT_EQ(ConvertFile(gSettings, file), Reason::kNone);
     drawlib::FreeWatermarkFont();
     EXPECT_TRUE(JobSnapshot(gJob) == before);
@@ -444,6 +450,7 @@ TEST_F(Convert, KeptSubFolderHoldsTheTemporaryAndTheFinalFile) {
     gJob.currentSubFolder = "trip/";
     gSettings.keepSubfolders = 1;
     UseInput(MakePatternImage(6, 6));
+    ASSERT_TRUE(WriteFile(out + "trip/pic.pcx", "older")); // replaced through a temporary name
     ASSERT_EQ(ConvertFile(), Reason::kNone);
     EXPECT_EQ(gJob.temporaryPath.rfind(out + "trip/brelvix", 0), 0u);
     EXPECT_EQ(gJob.outputPath, out + "trip/pic.pcx");
@@ -584,6 +591,7 @@ TEST_F(Convert, TemporaryFileLiesInTheFinalFilesFolder) {
     UseInput(MakePatternImage(9, 7));
     gSettings.filenameMask = "sub/%filename%.%ext%";
     ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertFile(), Reason::kNone); // the replacement has a temporary name
     EXPECT_EQ(FolderPart(gJob.temporaryPath), out + "sub/");
     EXPECT_EQ(FolderNames(out + "sub/"), std::vector<std::string>{"pic.pcx"});
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
+#include <cstdio>
 #include <ctime>
 #include <regex>
 
@@ -104,6 +105,82 @@ TEST_F(Naming, DateTokensHaveTwoDigits) {
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}\.\d{2}\.\d{2})")))
         << name;
     EXPECT_TRUE(name == before || name == after) << name << " not " << before;
+}
+
+// A clock that moves on a second each time it is read, from the last second of a year
+// in local time: a name that read it more than once would mix two years.
+int64_t gTicks = 0;
+int64_t LastSecondOfTheYear() {
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 59;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
+}
+int64_t TickingClock() {
+    return LastSecondOfTheYear() + gTicks++;
+}
+
+class NamingClockTicks : public Naming {
+  protected:
+    void SetUp() override {
+        Naming::SetUp();
+        gTicks = 0;
+        SetNamingClock(TickingClock);
+    }
+    void TearDown() override { SetNamingClock(nullptr); }
+};
+
+TEST_F(NamingClockTicks, EveryTokenOfANameAndAWatermarkShowsOneReading) {
+    struct Case {
+        bool watermark;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, "%yyyy%-%mm%-%dd% %hh%.%ii%.%ss%", "2024-12-31 23.59.59"},
+        {false, "%ss%%ii%%hh%%dd%%mm%%yyyy%_%ss%.%ext%", "59592331122024_59.pcx"},
+        {true, "%dd%.%mm%.%yyyy% %hh%:%ii%:%ss% (%yyyy%)", "31.12.2024 23:59:59 (2024)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gTicks = 0;
+        gSettings.filenameMask = c.text;
+        const std::string expanded = c.watermark
+                                         ? ExpandWatermarkText(c.text, JobFileValues(gJob))
+                                         : ExpandFilenameMask(gSettings, JobFileValues(gJob));
+        EXPECT_EQ(expanded, c.expected);
+        EXPECT_EQ(gTicks, 1); // read once for the whole text
+    }
+    // A file whose moment was read keeps it, however late its name is made.
+    FileValues file = JobFileValues(gJob);
+    file.moment = LastSecondOfTheYear();
+    gTicks = 5;
+    gSettings.filenameMask = "%yyyy%%ss%";
+    EXPECT_EQ(ExpandFilenameMask(gSettings, file), "202459");
+    EXPECT_EQ(ExpandWatermarkText("%ii%:%ss%", file), "59:59");
+    EXPECT_EQ(gTicks, 5);
+}
+
+TEST_F(NamingClockTicks, AConversionReadsTheClockOnceForItsName) {
+    TempFolder temp;
+    ASSERT_TRUE(SaveBmp(MakePatternImage(5, 3), temp.File("in.bmp")));
+    gJob.currentInput = temp.File("in.bmp");
+    gJob.outputFolder = temp.path;
+    for (bool wholePicture : {false, true}) {
+        SCOPED_TRACE(wholePicture ? "whole picture" : "streamed");
+        gTicks = 0;
+        gSettings.filenameMask = "%yyyy%%mm%%dd%%hh%%ii%%ss%_%ss%%yyyy%";
+        FileValues file = JobFileValues(gJob);
+        ASSERT_EQ(ConvertFile(gSettings, file, {}, ConvertMode{wholePicture, 1}), Reason::kNone);
+        EXPECT_EQ(FilePart(file.outputPath), "20241231235959_592024");
+        EXPECT_EQ(file.moment, LastSecondOfTheYear());
+        std::remove(file.outputPath.c_str());
+    }
 }
 
 TEST_F(Naming, WatermarkTextKeepsItsLiteralCase) {

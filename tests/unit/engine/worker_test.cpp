@@ -80,9 +80,9 @@ TEST(Worker, CounterAndRandomNumberAreDrawnForEveryFileBeforeTheJob) {
     EXPECT_EQ(s.file, good);
     EXPECT_EQ(s.converted, 1);
     const std::string output = temp.path + "out/b_good.pcx";
-    EXPECT_EQ(lines, (std::vector<std::string>{"Processing: " + missing, "Saving As: ", "Not OK",
-                                               "Processing: " + good, "Saving As: " + output,
-                                               "OK"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Processing: " + missing, "Saving As: ", "Not OK",
+                                        "Processing: " + good, "Saving As: " + output, "OK"}));
     EXPECT_TRUE(IsFile(output));
 
     // A job of failures draws the numbers of its files as well.
@@ -385,6 +385,42 @@ TEST(Worker, CounterFollowsTheInputOrderOnEveryThread) {
             expected += name + StripExtension(FilePart(files[i])) + ".pcx\n";
         }
         EXPECT_EQ(RunCommand("ls " + ShellQuote(temp.path + "out")).out, expected);
+    }
+}
+
+// The listing of a debug job on two threads comes in the order of the files, however
+// the threads finish: broken files among good ones finish quickly, out of turn.
+TEST(Worker, ListingFollowsTheOrderOfTheFilesOnTwoThreads) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".bmp";
+        if (i % 13 == 5)
+            WriteFile(temp.File(name), "no picture");
+        else
+            GoodPicture(temp, name);
+        files.push_back(temp.File(name));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& file : files)
+        expected.push_back(file);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareOrderedJob(temp, files);
+        gSettings.threads = 2;
+        gJob.commandLineJob = 1;
+        gJob.mode = "DEBUG";
+        std::vector<std::string> processed;
+        std::mutex linesLock;
+        SetJobLineSink([&](const std::string& line) {
+            std::lock_guard<std::mutex> guard(linesLock);
+            if (line.starts_with("Processing: ")) processed.push_back(line.substr(12));
+        });
+        ResetJobProgress();
+        RunBatchJob();
+        SetJobLineSink({});
+        ASSERT_EQ(processed, expected);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +59,20 @@ TEST_F(HiddenFiles, HaveNoNameWhileWrittenAndTheFinalNameAfter) {
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the whole picture");
-    // Its way went through a temporary name of the folder.
-    EXPECT_EQ(file.temporaryPath(), temp.File("temporary1.pcx"));
+    // A new final name is given straight away: no other name ever showed the file.
+    EXPECT_EQ(file.temporaryPath(), "");
+    EXPECT_EQ(names, 0);
+
+    // A replacement goes through a temporary name of the folder, renamed over the older
+    // file in one step.
+    HiddenFile replacement;
+    ASSERT_TRUE(replacement.Open(Final(), 0644, Namer()));
+    ASSERT_TRUE(WriteAll(replacement.fd(), "the new picture"));
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
+    ASSERT_TRUE(replacement.Commit());
+    EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
+    EXPECT_EQ(ReadFile(Final()), "the new picture");
+    EXPECT_EQ(replacement.temporaryPath(), temp.File("temporary1.pcx"));
 }
 
 TEST_F(HiddenFiles, VisibleWhereTheFileSystemCannotHideThem) {
@@ -81,6 +96,7 @@ TEST_F(HiddenFiles, ATakenTemporaryNameIsNeverUsed) {
         fs::create_directories(temp.path);
         names = 0;
         ASSERT_TRUE(WriteFile(temp.File("temporary1.pcx"), "someone else's"));
+        ASSERT_TRUE(WriteFile(Final(), "older")); // a replacement needs a temporary name
         HiddenFile file;
         ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
         ASSERT_TRUE(WriteAll(file.fd(), "new"));
@@ -152,6 +168,75 @@ TEST_F(HiddenFiles, EndingSignalsRemoveVisibleTemporaryFiles) {
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_TRUE(FolderNames(temp.path).empty());
+    }
+}
+
+// The handler that an ending signal reaches first in the test below: it runs the
+// program's own handler, then lets the writing thread go on and waits until that thread
+// has made its file or given up before the program ends.
+struct sigaction gOwnHandler;
+std::atomic<bool> gNameRecorded{false};
+std::atomic<bool> gHandlerDone{false};
+std::atomic<bool> gWriterDone{false};
+
+bool WaitFor(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 10000 && !flag.load(); ++i) {
+        const struct timespec millisecond { 0, 1000000 };
+        nanosleep(&millisecond, nullptr);
+    }
+    return flag.load();
+}
+
+void HandlerBeforeTheEnd(int signal, siginfo_t* info, void* context) {
+    gOwnHandler.sa_sigaction(signal, info, context);
+    gHandlerDone.store(true);
+    WaitFor(gWriterDone);
+}
+
+void HoldTheRecordedName(const std::string&) {
+    gNameRecorded.store(true);
+    WaitFor(gHandlerDone);
+}
+
+TEST_F(HiddenFiles, AnEndingSignalWhileAnotherThreadMakesItsNameLeavesNoFile) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const int status = StatusOf([&] {
+            VisibleFiles visible;
+            // The first recorded name installs the program's handlers; the test's own
+            // handler goes in front of them.
+            UnregisterTemporaryFile(RegisterTemporaryFile(temp.File("first")));
+            if (sigaction(signal, nullptr, &gOwnHandler) != 0 ||
+                (gOwnHandler.sa_flags & SA_SIGINFO) == 0)
+                _exit(10);
+            struct sigaction front {};
+            front.sa_sigaction = HandlerBeforeTheEnd;
+            front.sa_flags = SA_SIGINFO;
+            sigemptyset(&front.sa_mask);
+            sigaction(signal, &front, nullptr);
+            SetTemporaryNameHook(HoldTheRecordedName);
+            std::thread writer([&] {
+                // The signal is for the main thread.
+                sigset_t set;
+                sigemptyset(&set);
+                sigaddset(&set, signal);
+                pthread_sigmask(SIG_BLOCK, &set, nullptr);
+                static HiddenFile file; // never closed: the program ends first
+                file.Open(Final(), 0644, [&] { return temp.File("visible.pcx"); });
+                gWriterDone.store(true);
+                WaitFor(gHandlerDone);
+                for (;;)
+                    pause();
+            });
+            writer.detach();
+            if (!WaitFor(gNameRecorded)) _exit(11);
+            kill(getpid(), signal);
+            for (;;)
+                pause();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{});
     }
 }
 

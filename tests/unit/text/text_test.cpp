@@ -281,12 +281,14 @@ TEST(FillTemplate, ReplacesPlaceholdersInOrder) {
         {"%s1%%s1%", {"ab"}, "abab"},
         {"%s1%-%s2%-%s3%-%s4%", {"a", "b", "c", "d"}, "a-b-c-d"},
         {"%s4%%s3%%s2%%s1%", {"1", "2", "3", "4"}, "4321"},
-        // A value holding a later placeholder has it replaced too...
-        {"%s1%", {"[%s2%]", "two"}, "[two]"},
-        {"%s1%", {"%s4%", "", "", "four"}, "four"},
-        // ...but not an earlier one, nor its own.
+        // A value is put in as it is: no placeholder inside it is replaced, a later, an
+        // earlier or its own.
+        {"%s1%", {"[%s2%]", "two"}, "[%s2%]"},
+        {"%s1%", {"%s4%", "", "", "four"}, "%s4%"},
         {"%s2%", {"one", "<%s1%>"}, "<%s1%>"},
         {"%s1%", {"<%s1%>"}, "<%s1%>"},
+        {"Cannot convert %s1%: %s2%", {"%s2%x.bmp", "why"}, "Cannot convert %s2%x.bmp: why"},
+        {"%s1%%s2%", {"%s", "2%"}, "%s2%"},
         // Nothing to replace.
         {"", {"x"}, ""},
         {"no placeholders", {"x", "y"}, "no placeholders"},
