@@ -45,7 +45,14 @@
     X(kWriteError, "Write Error")                                                                  \
     X(kRenameFailed, "Rename Failed")                                                              \
     X(kSameOutputName, "Same Output Name")                                                         \
-    X(kStopped, "Stopped")
+    X(kStopped, "Stopped")                                                                         \
+    X(kReplacesJobInput, "Replaces Job Input")                                                     \
+    X(kNotInputExtension, "Not Input Extension")                                                   \
+    X(kNotOptionOrFile, "Not Option Or File")                                                      \
+    X(kInvalidPath, "Invalid Path")                                                                \
+    X(kNoPictures, "No Pictures")                                                                  \
+    X(kListTooLarge, "List Too Large")                                                             \
+    X(kListNotText, "List Not Text")
 
 enum class Reason : uint8_t {
 #define BRELVIX_REASON_ENUM(name, key) name,
