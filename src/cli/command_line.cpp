@@ -27,9 +27,9 @@ bool IsShortName(const RunOptionDef& row, const std::string& name) {
 }
 
 // The handlers of the options that take a file, folder or extension.
-void TakeInput(const std::string& file) {
+void TakeInput(const std::string& file, bool word) {
     if (gJob.inputArguments.empty()) gJob.inputArgument = file;
-    gJob.inputArguments.push_back(file);
+    gJob.inputArguments.push_back(NamedInput{file, word});
     gJob.commandLineJob = 1;
 }
 
@@ -43,6 +43,18 @@ void TakeConversion(const std::string& extension) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// An argument beginning with "-" that is an input where an input may stand: it names an
+// existing file, and it is no option this program knows (after an input option's value),
+// or it is that value itself.
+bool IsDashInput(const Arguments& args, int position, bool value) {
+    if (position < 0 || position >= static_cast<int>(args.size())) return false;
+    const std::string arg = TrimSpaces(args[static_cast<size_t>(position)]);
+    if (!StartsWith(arg, "-") || !IsFile(arg)) return false;
+    if (value) return true;
+    const std::string name = OptionName(args, position);
+    return !FindRunOption(name) && !FindCliOption(name, false);
 }
 
 bool ClosesQuote(const std::string& value) {
@@ -208,23 +220,35 @@ RunValues ParseOptions(const Arguments& args) {
             case RunOption::Output:
             case RunOption::Conversion: {
                 // The short name takes the next argument, the long name its "=" part.
-                const int at = IsShortName(*option, name) ? position + 1 : position;
+                const bool shortName = IsShortName(*option, name);
+                const int at = shortName ? position + 1 : position;
                 std::string value = OptionValue(args, at);
-                if (value.empty() || value.front() == '-') {
+                // The next argument of -i may begin with "-" when it names a file.
+                const bool dashInput =
+                    option->what == RunOption::Input && shortName && IsDashInput(args, at, true);
+                if (value.empty() || (value.front() == '-' && !dashInput)) {
                     run.errorText = kIncorrectParameters;
                     return run;
                 }
                 position = at;
-                if (option->what != RunOption::Conversion) JoinQuoted(args, position, value);
+                if (dashInput) value = TrimSpaces(args[static_cast<size_t>(at)]);
+                if (option->what != RunOption::Conversion && !dashInput)
+                    JoinQuoted(args, position, value);
                 value = StripQuotes(value);
                 if (option->what == RunOption::Input) {
-                    TakeInput(value);
+                    TakeInput(value, false);
                     // The words after the value up to the next option are further
-                    // inputs when they name files, as a shell's pattern gives them.
-                    while (position + 1 < count && OptionName(args, position + 1).empty()) {
+                    // inputs, as a shell's pattern gives them; the job refuses those that
+                    // name nothing. A word beginning with "-" that names a file and no
+                    // option is an input too.
+                    while (position + 1 < count && (OptionName(args, position + 1).empty() ||
+                                                    IsDashInput(args, position + 1, false))) {
                         ++position;
-                        const std::string word = StripQuotes(OptionValue(args, position));
-                        if (IsFile(word)) TakeInput(word);
+                        const std::string& arg = args[static_cast<size_t>(position)];
+                        const std::string word = OptionName(args, position).empty()
+                                                     ? StripQuotes(OptionValue(args, position))
+                                                     : TrimSpaces(arg);
+                        if (!word.empty()) TakeInput(word, true);
                     }
                 } else if (option->what == RunOption::Output) {
                     TakeOutput(value);

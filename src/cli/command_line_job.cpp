@@ -19,8 +19,8 @@ void ListBefore(JobError check, std::string_view group, const JobRequest& reques
     switch (check) {
     case JobError::kNoInputFile:
         if (request.inputs.empty()) PrintLine("Input: " + ShownName(request.input));
-        for (const std::string& input : request.inputs)
-            PrintLine("Input: " + ShownName(input));
+        for (const NamedInput& input : request.inputs)
+            PrintLine("Input: " + ShownName(input.path));
         break;
     case JobError::kIncorrectOutputFolder:
         PrintLine("Output: " + ShownName(gJob.outputFolder));
@@ -38,6 +38,21 @@ void ListBefore(JobError check, std::string_view group, const JobRequest& reques
     default:
         break;
     }
+}
+
+// The error line of an input refused before the job.
+std::string RefusedInputLine(const RefusedInput& input) {
+    const std::string reason = ReasonText(input.reason);
+    if (input.list.empty())
+        return "Error: " + FillTemplate(GetText("Reason", "Cannot Convert"), input.name, reason);
+    const std::string line = std::to_string(input.line);
+    if (input.name != input.list)
+        return "Error: " + FillTemplate(GetText("Reason", "Cannot Convert Listed"), input.name,
+                                        line, input.list, reason);
+    if (input.line == 0)
+        return "Error: " + FillTemplate(GetText("Reason", "Cannot Read List"), input.list, reason);
+    return "Error: " +
+           FillTemplate(GetText("Reason", "Cannot Read List Line"), input.list, line, reason);
 }
 
 } // namespace
@@ -67,7 +82,10 @@ bool RunCommandLineJob(bool quiet) {
     }
 
     status(GetText("General", "Importing"));
-    const int added = static_cast<int>(gJob.fileMap.size());
+    // An input refused is a file of the job that failed.
+    for (const RefusedInput& input : prepared.refusedInputs)
+        PrintError(RefusedInputLine(input));
+    const int added = static_cast<int>(gJob.fileMap.size() + prepared.refusedInputs.size());
     status(FillTemplate(GetText("Msg", "Import complete"), std::to_string(added)));
     if (prepared.error == JobError::kNothingToImport) {
         PrintLine(GetText("Msg", "Conversion is not complete"));

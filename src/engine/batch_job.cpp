@@ -1,5 +1,4 @@
-// The worker of a conversion job, its progress record and gate, and the input file
-// of the job.
+// The worker of a conversion job, its progress record and gate.
 #include "engine/batch_job.h"
 
 #include "engine/convert.h"
@@ -26,7 +25,6 @@ bool gGateHeld = false;
 std::function<void()> gGateOpenedHook; // tests only; set and called on the same thread
 
 JobLineSink gLineSink;
-InputFileHook gInputFileHook;
 
 // The threads of one job never exceed this: each file being written may hold a
 // temporary name that the signal handlers must be able to find.
@@ -43,6 +41,7 @@ struct PlannedFile {
     std::string subFolder;
     int32_t counter = 0;
     int32_t randomNumber = 0;
+    std::string outputFolder; // "": the job's
 };
 
 // What a file's conversion leaves.
@@ -73,7 +72,17 @@ class SharedRun {
   public:
     SharedRun(std::vector<PlannedFile> files, FileValues job, bool listing)
         : files_(std::move(files)), job_(std::move(job)), named_(files_.size(), false),
-          outcomes_(files_.size()), finished_(files_.size(), false), listing_(listing) {}
+          outcomes_(files_.size()), finished_(files_.size(), false), listing_(listing) {
+        // Every input of the job, known before any file is converted: by identity where
+        // the file exists, else by its full name.
+        for (const PlannedFile& file : files_) {
+            FileIdentity identity;
+            if (IdentifyFile(file.input, identity) == 0)
+                inputs_.insert(identity);
+            else
+                missingInputs_.insert(FullName(file.input));
+        }
+    }
 
     // The encoding threads of each file: set before the job's threads start.
     int encodeThreads = 1;
@@ -93,6 +102,16 @@ class SharedRun {
     const PlannedFile& File(size_t index) const { return files_[index]; }
     // The values every file of the job starts from.
     const FileValues& Job() const { return job_; }
+
+    // True when the output path leads to an input of the job other than the file's own
+    // (its own input is the conversion's to refuse).
+    bool IsOtherInput(size_t index, const std::string& path) const {
+        FileIdentity output;
+        if (IdentifyFile(path, output) != 0) return missingInputs_.count(FullName(path)) != 0;
+        FileIdentity own;
+        if (IdentifyFile(files_[index].input, own) == 0 && own == output) return false;
+        return inputs_.count(output) != 0;
+    }
 
     // Claims the output name of a file once every earlier file has had its turn.
     Reason ClaimName(size_t index, const std::string& path) {
@@ -144,7 +163,15 @@ class SharedRun {
             ++namingTurn_;
     }
 
+    static std::string FullName(const std::string& path) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(path, error);
+        return error ? path : full.lexically_normal().string();
+    }
+
     std::vector<PlannedFile> files_;
+    std::set<FileIdentity> inputs_;
+    std::set<std::string> missingInputs_;
     const FileValues job_;
     std::mutex lock_;
     std::condition_variable turnChanged_;
@@ -168,9 +195,14 @@ FileOutcome ConvertPlannedFile(SharedRun& run, size_t index) {
     outcome.values.subFolder = file.subFolder;
     outcome.values.counter = file.counter;
     outcome.values.randomNumber = file.randomNumber;
+    if (!file.outputFolder.empty()) outcome.values.outputFolder = file.outputFolder;
     outcome.reason = ConvertFile(
         gSettings, outcome.values,
-        [&run, index](const std::string& path) { return run.ClaimName(index, path); },
+        [&run, index](const std::string& path) {
+            // No output takes the place of a picture of the job, whichever file comes first.
+            if (run.IsOtherInput(index, path)) return Reason::kReplacesJobInput;
+            return run.ClaimName(index, path);
+        },
         ConvertMode{false, run.encodeThreads});
     if (outcome.reason == Reason::kNone) ApplyFileTimestamp(file.input, outcome.values.outputPath);
     return outcome;
@@ -187,22 +219,42 @@ void* ConvertFilesThread(void* run) {
     return nullptr;
 }
 
+// The random numbers "%rnd%" takes, from 1.
+constexpr int kMostRandomNumber = 99999;
+
 // The job's files in the order they were given, each with the numbers of its name:
 // the counter counts up from the job's, the first file takes the job's random number
-// and every further file a new one.
-std::vector<PlannedFile> PlanFiles() {
+// and every further file a new one, none that an earlier file of the job has (until
+// every number has been given). The job keeps the next number.
+std::vector<PlannedFile> PlanFiles(JobState& job) {
     std::vector<std::pair<const std::string*, const FileEntry*>> entries;
-    for (const auto& [path, entry] : gJob.fileMap)
+    for (const auto& [path, entry] : job.fileMap)
         entries.emplace_back(&path, &entry);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return a.second->order < b.second->order;
     });
+    std::vector<bool> drawn(kMostRandomNumber + 1, false);
+    size_t drawnCount = 0;
     std::vector<PlannedFile> files;
     for (const auto& [path, entry] : entries) {
-        PlannedFile file{*path, entry->subFolder, gJob.counter, gJob.randomNumber};
-        files.push_back(std::move(file));
-        ++gJob.counter;
-        gJob.randomNumber = RandomInt(1, 99999);
+        if (drawnCount == static_cast<size_t>(kMostRandomNumber)) {
+            std::fill(drawn.begin(), drawn.end(), false);
+            drawnCount = 0;
+        }
+        auto given = [&drawn](int32_t number) {
+            return number >= 1 && number <= kMostRandomNumber && drawn[static_cast<size_t>(number)];
+        };
+        // The number the job holds may have been given already: the file draws another.
+        while (given(job.randomNumber))
+            job.randomNumber = RandomInt(1, kMostRandomNumber);
+        if (job.randomNumber >= 1 && job.randomNumber <= kMostRandomNumber) {
+            drawn[static_cast<size_t>(job.randomNumber)] = true;
+            ++drawnCount;
+        }
+        files.push_back(PlannedFile{*path, entry->subFolder, job.counter, job.randomNumber,
+                                    entry->outputFolder});
+        ++job.counter;
+        job.randomNumber = RandomInt(1, kMostRandomNumber);
     }
     return files;
 }
@@ -259,7 +311,7 @@ int FileEncodeThreads(int workerThreads) {
 
 int RunBatchJob() {
     const bool listing = gJob.commandLineJob && gJob.mode == "DEBUG" && gLineSink;
-    SharedRun run(PlanFiles(), JobFileValues(gJob), listing);
+    SharedRun run(PlanFiles(gJob), JobFileValues(gJob), listing);
     const int threads = WorkerThreadCount(gJob.fileMap.size());
     run.encodeThreads = FileEncodeThreads(threads);
     // This thread converts as well; a thread that cannot be started leaves its share
@@ -314,123 +366,4 @@ void BatchWorker::Join() {
     if (!started_) return;
     pthread_join(thread_, nullptr);
     started_ = false;
-}
-
-namespace {
-
-bool HasAcceptedExtension(const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = AsciiLower(name.substr(dot + 1));
-    for (const std::string& known : gJob.acceptedInputExtensions)
-        if (known == extension) return true;
-    return false;
-}
-
-// A list names at most this much: a larger file is no list of pictures.
-constexpr size_t kMostListBytes = 16u << 20;
-
-// The accepted files of a folder in the order of their names, with those of its
-// sub-folders, each at its sub-folder's place, when sub-folders are kept. A linked
-// folder is not followed, so no loop of links can hold the search.
-int AddFolder(const std::string& folder, const std::string& base, bool subFolders) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename().string() < b.path().filename().string();
-    });
-    int added = 0;
-    for (const fs::directory_entry& entry : entries) {
-        std::string path = folder;
-        if (path.back() != '/') path += '/';
-        path += entry.path().filename().string();
-        const fs::file_status own = entry.symlink_status(error);
-        if (error) continue;
-        if (fs::is_directory(own)) {
-            if (subFolders) added += AddFolder(path, base, true);
-            continue;
-        }
-        if (!IsFile(path)) continue;
-        if (AppendInputFile(path, base)) ++added;
-    }
-    return added;
-}
-
-int AddList(const std::string& list) {
-    std::string data;
-    if (ReadRegularFile(list, kMostListBytes, data) != FileRead::kRead) return 0;
-    data = DecodeAnsiOrUtf8(data);
-    const std::string folder = FolderPart(list);
-    int added = 0;
-    size_t start = 0;
-    while (start < data.size()) {
-        size_t end = data.find('\n', start);
-        if (end == std::string::npos) end = data.size();
-        std::string line = data.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = TrimBlanks(line);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() != '/') line = folder + line;
-        // A list inside a list is not read: no list can name itself.
-        if (IsInputList(line)) continue;
-        added += AddInputs(line);
-    }
-    return added;
-}
-
-} // namespace
-
-bool AcceptsInputFile(const std::string& path) {
-    return FileSize(path) != 0 && HasAcceptedExtension(path);
-}
-
-bool AddInputFile(const std::string& path) {
-    if (!AcceptsInputFile(path)) return false;
-    gJob.fileMap.clear();
-    gJob.fileMap[path] = FileEntry{false, InputSubFolder(path, gJob.inputArgument), 0};
-    if (!gJob.commandLineJob && gInputFileHook) gInputFileHook(path);
-    return true;
-}
-
-bool AppendInputFile(const std::string& path, const std::string& base) {
-    if (!HasAcceptedExtension(path) || IsFolder(path)) return false;
-    if (gJob.fileMap.count(path)) return true;
-    const auto order = static_cast<int32_t>(gJob.fileMap.size());
-    gJob.fileMap[path] = FileEntry{false, InputSubFolder(path, base), order};
-    return true;
-}
-
-bool IsInputList(const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = AsciiLower(name.substr(dot + 1));
-    return extension == "txt" || extension == "lst";
-}
-
-int AddInputs(const std::string& path) {
-    if (path.empty()) return 0;
-    if (IsFolder(path)) return AddFolder(path, path, gSettings.keepSubfolders != 0);
-    if (IsInputList(path)) return AddList(path);
-    return AppendInputFile(path, "") ? 1 : 0;
-}
-
-std::string InputSubFolder(const std::string& path, const std::string& base) {
-    if (path.empty() || base.empty()) return "";
-    // Only a folder below the base keeps its place below the output folder; the base
-    // is matched as a whole leading folder, never inside another name.
-    std::string prefix = base;
-    if (prefix.back() != '/') prefix += '/';
-    const std::string folder = FolderPart(path);
-    if (!folder.starts_with(prefix)) return "";
-    return folder.substr(prefix.size());
-}
-
-void SetInputFileHook(InputFileHook hook) {
-    gInputFileHook = std::move(hook);
 }

@@ -2,6 +2,7 @@
 // progress record it publishes and the lock that guards it.
 #pragma once
 
+#include "engine/job_inputs.h"
 #include "engine/reason.h"
 
 #include <atomic>
@@ -77,29 +78,3 @@ void SetGateOpenedHook(std::function<void()> hook);
 // of a command-line job in debug mode; the command line installs the console here.
 using JobLineSink = std::function<void(const std::string& line)>;
 void SetJobLineSink(JobLineSink sink);
-
-// True for a file the job takes: its extension is among the accepted input extensions
-// and it is not an empty file (a missing file is taken, and fails in the job).
-bool AcceptsInputFile(const std::string& path);
-// Makes one input file the job's only file (typed or chosen in the window, or the
-// command line's input). True when accepted.
-bool AddInputFile(const std::string& path);
-// Adds one more file to the job after those it has, its sub-folder taken below base.
-// A file with an input format's extension is accepted, even when empty or missing (its
-// conversion then says why it fails); a file the job has already stays where it was.
-bool AppendInputFile(const std::string& path, const std::string& base);
-// Adds what an input names, after the files the job has: a file; a folder's accepted
-// files, sorted by name, and those of its sub-folders when sub-folders are kept (each
-// with its sub-folder below the named folder); or, for a ".txt" or ".lst" file, the
-// inputs it lists, one a line (blank lines and lines beginning with "#" skipped,
-// relative paths taken from the list's folder). Returns the number of files added.
-int AddInputs(const std::string& path);
-// True for a list file's extension.
-bool IsInputList(const std::string& path);
-// The sub-folder of an input file relative to a base folder.
-std::string InputSubFolder(const std::string& path, const std::string& base);
-
-// Window mode installs this: called by AddInputFile for a job that is not a
-// command-line job, with the accepted path (fills the input field, the output folder).
-using InputFileHook = std::function<void(const std::string& path)>;
-void SetInputFileHook(InputFileHook hook);

@@ -65,8 +65,8 @@ PreparedJob::~PreparedJob() {
 }
 
 PreparedJob::PreparedJob(PreparedJob&& other) noexcept
-    : error(other.error), refused(other.refused),
-      madeFont(std::exchange(other.madeFont, false)) {}
+    : error(other.error), refused(other.refused), madeFont(std::exchange(other.madeFont, false)),
+      refusedInputs(std::move(other.refusedInputs)) {}
 
 PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, JobState& job,
                        const JobCheckHook& reached) {
@@ -102,29 +102,33 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
     // fails as for any other file.
     // On the command line every input is such a file, a list file or a folder.
     job.currentInput = request.input;
-    const std::vector<std::string> inputs =
-        request.inputs.empty() ? std::vector<std::string>{request.input} : request.inputs;
+    const std::vector<NamedInput> inputs =
+        request.inputs.empty() ? std::vector<NamedInput>{{request.input, false}} : request.inputs;
     if (commandLine) {
         job.inputArgument.clear();
+        // Among several inputs, one that cannot be a picture fails alone in the job.
         if (fails(JobError::kNoInputFile, [&] {
-                for (const std::string& input : inputs)
-                    if (!IsFolder(input) && (Extension(input).empty() || FileSize(input) < 1))
-                        return true;
-                return false;
+                for (const NamedInput& input : inputs)
+                    if (IsFolder(input.path) ||
+                        (!Extension(input.path).empty() && FileSize(input.path) >= 1))
+                        return false;
+                return true;
             }))
             return prepared;
     } else {
         if (!request.keepFiles) {
             job.fileMap.clear();
-            if (AcceptsInputFile(request.input)) job.fileMap[request.input] = FileEntry{};
+            if (AcceptsInputFile(job, request.input)) job.fileMap[request.input] = FileEntry{};
         }
         if (fails(JobError::kNoInputFile, [&] { return job.fileMap.empty(); })) return prepared;
     }
 
     // The output folder.
     job.outputFolder = request.outputFolder;
-    if (commandLine && job.outputFolder.empty())
-        job.outputFolder = IsFolder(inputs.front()) ? inputs.front() : FolderPart(inputs.front());
+    const bool besidePictures = commandLine && job.outputFolder.empty();
+    if (besidePictures)
+        job.outputFolder =
+            IsFolder(inputs.front().path) ? inputs.front().path : FolderPart(inputs.front().path);
     if (fails(JobError::kEmptyOutputFolder, [&] { return job.outputFolder.empty(); }))
         return prepared;
     if (fails(JobError::kIncorrectOutputFolder, [&] { return job.outputFolder.starts_with(".."); }))
@@ -196,9 +200,11 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
     // folder and the inputs of each list, in the order named.
     if (commandLine) {
         job.fileMap.clear();
-        for (const std::string& input : inputs)
-            AddInputs(input);
-        if (fails(JobError::kNothingToImport, [&] { return job.fileMap.empty(); })) return prepared;
+        prepared.refusedInputs =
+            AddInputs(job, inputs, InputRules{s.keepSubfolders != 0, besidePictures});
+        if (fails(JobError::kNothingToImport,
+                  [&] { return job.fileMap.empty() && prepared.refusedInputs.empty(); }))
+            return prepared;
     }
     if (reached) reached(JobError::kNone, {});
     return prepared;

@@ -4,6 +4,7 @@
 // the error; the front ends only print or show its text.
 #pragma once
 
+#include "engine/job_inputs.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -82,7 +83,7 @@ struct JobRequest {
     std::string outputFormat; // empty: the first active output format
     // The command line: every input named, in order (files, folders, list files); the
     // first is input. Empty: input alone.
-    std::vector<std::string> inputs{};
+    std::vector<NamedInput> inputs{};
     // The window: the job keeps the files it has (several dropped at once) instead of
     // taking the one in the field.
     bool keepFiles = false;
@@ -107,14 +108,21 @@ class PreparedJob {
     JobError error = JobError::kNone;
     const OptionDef* refused = nullptr; // the row of a kInvalidValue
     bool madeFont = false;
+    // The command line's inputs that name nothing convertible: each is a failed file of
+    // the job.
+    std::vector<RefusedInput> refusedInputs;
 };
 
 // Checks the request and fills the job record (current input, output folder with its
 // trailing "/", formats, output bit depth, keep bit depth, the file map) from it and
 // the settings. The checks stop at the first that fails; the job holds what was filled
 // until then. The command line's relative output folder is taken from the current
-// folder, and its empty one is the first input's own folder (a folder's is itself);
-// its inputs are added to the job as AddInputs adds them.
+// folder, and its empty one is the first input's own folder (a folder's is itself), for
+// the checks, while each file goes beside its own picture (a folder's files below the
+// folder named). Its inputs are added to the job as AddInputs adds them; one that
+// cannot be a picture (missing, empty or without extension) is kNoInputFile only when
+// every input is such, else it fails as a file of the job. A job with nothing to
+// convert and no input refused is kNothingToImport.
 PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& settings, JobState& job,
                        const JobCheckHook& reached = {});
 

@@ -47,7 +47,14 @@
     X(kSameOutputName, "Same Output Name")                                                         \
     X(kOutputFolderGone, "Output Folder Gone")                                                     \
     X(kOutsideOutputFolder, "Outside Output Folder")                                               \
-    X(kStopped, "Stopped")
+    X(kStopped, "Stopped")                                                                         \
+    X(kReplacesJobInput, "Replaces Job Input")                                                     \
+    X(kNotInputExtension, "Not Input Extension")                                                   \
+    X(kNotOptionOrFile, "Not Option Or File")                                                      \
+    X(kInvalidPath, "Invalid Path")                                                                \
+    X(kNoPictures, "No Pictures")                                                                  \
+    X(kListTooLarge, "List Too Large")                                                             \
+    X(kListNotText, "List Not Text")
 
 enum class Reason : uint8_t {
 #define BRELVIX_REASON_ENUM(name, key) name,

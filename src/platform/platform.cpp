@@ -101,6 +101,15 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+int IdentifyFile(const std::string& path, FileIdentity& identity) {
+    if (path.empty()) return ENOENT;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    return 0;
+}
+
 bool MakeFolder(const std::string& path) {
     return !path.empty() && (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST);
 }

@@ -2,6 +2,7 @@
 // the console and the default handler.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,15 @@ bool IsFolder(const std::string& path);
 bool IsFile(const std::string& path);
 // True when both paths lead to one file (the same device and inode, through any links).
 bool IsSameFile(const std::string& a, const std::string& b);
+// What makes a file one file, whatever names lead to it: its device and inode.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+// The identity of the file a path leads to (through links): 0, or the system's error
+// number (ENOENT for nothing by that name).
+int IdentifyFile(const std::string& path, FileIdentity& identity);
 bool MakeFolder(const std::string& path);         // one level
 bool MakeFolders(const std::string& path);        // every missing level
 bool RenameFile(const std::string& from, const std::string& to);

@@ -99,6 +99,13 @@ struct FileEntry {
     bool flag = false;
     std::string subFolder;
     int32_t order = 0; // place in the order the files were given (the map sorts by path)
+    std::string outputFolder; // the file's own output folder ("/"-ended); "": the job's
+};
+
+// An input a command line names: the value of an input option, or a word after it.
+struct NamedInput {
+    std::string path;
+    bool word = false;
 };
 
 struct JobState {
@@ -106,7 +113,7 @@ struct JobState {
     std::string jobFileName;
     std::string currentInput;
     std::string inputArgument;
-    std::vector<std::string> inputArguments; // every input a command line names, in order
+    std::vector<NamedInput> inputArguments; // every input a command line names, in order
     std::string currentSubFolder;
     std::string outputPath;
     std::string temporaryPath;

@@ -393,7 +393,17 @@ constexpr TextPair kBuiltInTexts[] = {
     {"Output Folder Gone", "the output folder no longer exists"},
     {"Outside Output Folder", "the filename mask names a folder outside the output folder (\"..\")"},
     {"Stopped", "the conversion was stopped"},
+    {"Replaces Job Input", "the output file would replace another input file of the job"},
+    {"Not Input Extension", "the file name does not end in the extension of a picture this program reads"},
+    {"Not Option Or File", "it is neither an option nor an existing file"},
+    {"Invalid Path", "it is no valid path: a name is longer than 255 bytes or the path longer than 4095"},
+    {"No Pictures", "the folder holds no picture this program reads"},
+    {"List Too Large", "the list is larger than 16 MiB"},
+    {"List Not Text", "it holds a NUL byte, and a list is text, one path a line (save a UTF-16 list as UTF-8)"},
     {"Cannot Convert", "Cannot convert %s1%: %s2%"},
+    {"Cannot Convert Listed", "Cannot convert %s1% (line %s2% of %s3%): %s4%"},
+    {"Cannot Read List", "Cannot read the list %s1%: %s2%"},
+    {"Cannot Read List Line", "Cannot read the list %s1% at line %s2%: %s3%"},
     {"_END_", ""},
 };
 // clang-format on

@@ -79,14 +79,16 @@ void AddDroppedFiles(const std::string& dropText) {
     }
     if (paths.empty()) return;
     if (paths.size() == 1 && !IsFolder(paths.front()) && !IsInputList(paths.front())) {
-        AddInputFile(paths.front());
+        AddInputFile(gJob, paths.front());
     } else {
         // Several files, a folder or a list: all of them make the job, in the order
         // dropped; a drop without one accepted file leaves the job as it was.
         auto previous = std::move(gJob.fileMap);
         gJob.fileMap.clear();
+        std::vector<NamedInput> inputs;
         for (const std::string& path : paths)
-            AddInputs(path);
+            inputs.push_back(NamedInput{path, false});
+        AddInputs(gJob, inputs, InputRules{gSettings.keepSubfolders != 0, false});
         if (gJob.fileMap.empty()) {
             gJob.fileMap = std::move(previous);
         } else {
@@ -171,7 +173,7 @@ bool SelectInputFile() {
     bool accepted = false;
     const std::string path = ChooseOpenFile(GetText("Dialog", "Select Input Files"),
                                             gJob.currentInput, InputFileFilter(), Main().frame);
-    if (!path.empty()) accepted = AddInputFile(path);
+    if (!path.empty()) accepted = AddInputFile(gJob, path);
     gJob.currentInput.clear();
     UpdateMoreInputsNote();
     LayoutMainWindow();

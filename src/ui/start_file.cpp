@@ -15,7 +15,7 @@ void OpenStartFile(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (!ec) path = absolute.lexically_normal().string();
     if (!IsFile(path)) return;
-    AddInputFile(path);
+    AddInputFile(gJob, path);
     gJob.currentInput.clear();
     LayoutMainWindow();
 }

@@ -28,7 +28,7 @@ struct Fixture : CliSandbox {
         WriteBmpFile(Path("pic.bmp"), TestPattern(kPicWidth, kPicHeight));
         WriteFile(Path("empty.bmp"), "");
         WriteFile(Path("list.txt"), "pic.bmp\n");
-        WriteFile(Path("nothing.lst"), "# no pictures today\n\nnotes.png\n");
+        WriteFile(Path("nothing.lst"), "# no pictures today\n\n   \n");
         WriteFile(Path("notes.png"), EncodeBmp(TestPattern(4, 4), {}));
         WriteFile(Path("broken.bmp"), "BM this is no picture at all");
         MakeFolders(Path("out"));
@@ -289,12 +289,14 @@ TEST(CommandLine, NothingToConvert) {
              "Import complete, new files added: 0\n" +
              kNothingToImport,
          ""},
+        // A file of another kind is an input that fails, with its reason.
         {{"-i", "notes.png"},
          Banner() +
              "Preparing...\nImporting...\n"
-             "Import complete, new files added: 0\n" +
-             kNothingToImport,
-         ""},
+             "Import complete, new files added: 1\n"
+             "Converting...\nConversion stopped\n",
+         "Error: Cannot convert notes.png: the file name does not end in the extension of a "
+         "picture this program reads\n"},
         {{"-i", "nothing.lst", "-q"}, kNothingToImport, ""},
         {{"-i", "broken.bmp"},
          Banner() + "Preparing...\nImporting...\n"

@@ -156,10 +156,11 @@ TEST_F(PrepareJobTest, FrontEndsKeepTheirOwnRules) {
         {"input folder",
          [&](JobRequest& r, ConversionSettings&) { r.input = temp.File("dir.bmp"); },
          JobError::kNothingToImport, JobError::kNone},
-        // The command line finds a file of another kind when it imports, after the checks.
+        // The command line finds a file of another kind when it imports, after the checks,
+        // and refuses it as an input of the job, which fails.
         {"other kind of file",
          [&](JobRequest& r, ConversionSettings&) { r.input = temp.File("notes.png"); },
-         JobError::kNothingToImport, JobError::kNoInputFile},
+         JobError::kNone, JobError::kNoInputFile},
         {"other kind of file and width 0",
          [&](JobRequest& r, ConversionSettings& s) {
              r.input = temp.File("notes.png");
@@ -320,7 +321,7 @@ TEST_F(PrepareJobTest, TheJobOwnsItsWatermarkFont) {
     {
         // A check after the font that fails frees it as well.
         JobRequest request = Request(JobSource::kCommandLine);
-        request.input = temp.File("notes.png");
+        request.input = temp.File("dir.bmp");
         const PreparedJob prepared = PrepareJob(request, gSettings, gJob);
         EXPECT_EQ(prepared.error, JobError::kNothingToImport);
     }

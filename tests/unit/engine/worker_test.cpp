@@ -297,7 +297,7 @@ TEST(InputFile, AddInputFile) {
         SCOPED_TRACE(c.path);
         ResetJob();
         gJob.fileMap["previous.bmp"] = FileEntry{};
-        EXPECT_EQ(AddInputFile(c.path), c.accepted);
+        EXPECT_EQ(AddInputFile(gJob, c.path), c.accepted);
         if (c.accepted) {
             ASSERT_EQ(gJob.fileMap.size(), 1u);
             EXPECT_EQ(gJob.fileMap.begin()->first, c.path);
@@ -315,10 +315,10 @@ TEST(InputFile, HookOnlyOutsideTheCommandLine) {
     SetInputFileHook([&](const std::string& path) { seen.push_back(path); });
     BuildFormatTables();
     ResetJob();
-    EXPECT_TRUE(AddInputFile(temp.File("pic.bmp")));
+    EXPECT_TRUE(AddInputFile(gJob, temp.File("pic.bmp")));
     gJob.commandLineJob = 1;
-    EXPECT_TRUE(AddInputFile(temp.File("pic.bmp")));
-    EXPECT_FALSE(AddInputFile(temp.File("pic.txt")));
+    EXPECT_TRUE(AddInputFile(gJob, temp.File("pic.bmp")));
+    EXPECT_FALSE(AddInputFile(gJob, temp.File("pic.txt")));
     SetInputFileHook({});
     EXPECT_EQ(seen, std::vector<std::string>{temp.File("pic.bmp")});
 }
@@ -353,7 +353,7 @@ TEST(InputFile, SubFolderBelowTheBase) {
     ResetJob();
     gJob.commandLineJob = 1;
     gJob.inputArgument = temp.File("in");
-    ASSERT_TRUE(AddInputFile(temp.File("in/sub/pic.bmp")));
+    ASSERT_TRUE(AddInputFile(gJob, temp.File("in/sub/pic.bmp")));
     EXPECT_EQ(gJob.fileMap.begin()->second.subFolder, "sub/");
 }
 
@@ -361,7 +361,7 @@ TEST(InputFile, SubFolderBelowTheBase) {
 static void PrepareOrderedJob(const TempFolder& temp, const std::vector<std::string>& files) {
     PrepareJob(temp, {});
     for (const std::string& file : files)
-        AppendInputFile(file, "");
+        AppendInputFile(gJob, file, "");
 }
 
 TEST(Worker, CounterFollowsTheInputOrderOnEveryThread) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +94,32 @@ TEST(Modules, AMissingModuleSaysWhyAndHasNoSymbols) {
     EXPECT_EQ(ModuleSymbol(nullptr, "main"), nullptr);
     EXPECT_NE(ModuleFileOf(reinterpret_cast<const void*>(&LoadModule)).find("libbrelvix-core.so"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// One file is one identity under every name that leads to it; a name that leads nowhere
+// gives the system's error number.
+TEST(FileIdentity, FollowsEveryNameOfOneFile) {
+    TempFolder temp;
+    ASSERT_TRUE(WriteFile(temp.File("a"), "a"));
+    ASSERT_TRUE(WriteFile(temp.File("b"), "a"));
+    ASSERT_EQ(link(temp.File("a").c_str(), temp.File("hard").c_str()), 0);
+    ASSERT_EQ(symlink(temp.File("a").c_str(), temp.File("soft").c_str()), 0);
+    FileIdentity a, other;
+    ASSERT_EQ(IdentifyFile(temp.File("a"), a), 0);
+    for (const char* name : {"hard", "soft", "./a"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(IdentifyFile(temp.path + name, other), 0);
+        EXPECT_EQ(other, a);
+    }
+    ASSERT_EQ(IdentifyFile(temp.File("b"), other), 0);
+    EXPECT_NE(other, a);
+    EXPECT_EQ(IdentifyFile(temp.File("missing"), other), ENOENT);
+    EXPECT_EQ(IdentifyFile(temp.File("a/x"), other), ENOTDIR);
+    EXPECT_EQ(IdentifyFile("", other), ENOENT);
 }
 
 } // namespace
