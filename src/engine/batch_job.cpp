@@ -23,6 +23,7 @@ namespace {
 std::mutex gGateLock;
 std::condition_variable gGateOpened;
 bool gGateHeld = false;
+int gWaitingAtGate = 0;
 
 JobLineSink gLineSink;
 InputFileHook gInputFileHook;
@@ -33,7 +34,10 @@ constexpr int kMostWorkerThreads = 32;
 
 void PassGate() {
     std::unique_lock<std::mutex> lock(gGateLock);
+    if (!gGateHeld) return;
+    ++gWaitingAtGate;
     gGateOpened.wait(lock, [] { return !gGateHeld; });
+    --gWaitingAtGate;
 }
 
 // One file of the job, with what its name is made of, drawn before the job starts.
@@ -223,6 +227,11 @@ void ResetJobProgress() {
         gJobProgress.running = true;
     }
     HoldWorker(false);
+}
+
+int WorkersAtGate() {
+    std::lock_guard<std::mutex> guard(gGateLock);
+    return gWaitingAtGate;
 }
 
 void HoldWorker(bool hold) {

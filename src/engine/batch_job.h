@@ -69,6 +69,9 @@ class BatchWorker {
 // The worker checks running after the gate, so clearing running before letting it go
 // stops the job before another file. ResetJobProgress opens the gate.
 void HoldWorker(bool hold);
+// The number of the job's threads waiting at the held gate, so that a caller can see
+// the worker has reached it.
+int WorkersAtGate();
 
 // Receives the worker's listing lines ("Processing: ", "Saving As: ", "OK", "Not OK")
 // of a command-line job in debug mode; the command line installs the console here.
