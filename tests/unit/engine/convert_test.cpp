@@ -524,7 +524,13 @@ TEST_F(Convert, EveryFailureSaysWhy) {
         UseInput(MakePatternImage(200, 100));
         ASSERT_EQ(chmod(gJob.currentInput.c_str(), 0644), 0);
         c.prepare();
+        // The input as prepared, read with the permission its owner can give itself
+        // (a user other than root cannot read a file of mode 0).
+        struct stat prepared {};
+        const bool exists = stat(gJob.currentInput.c_str(), &prepared) == 0;
+        if (exists) chmod(gJob.currentInput.c_str(), 0644);
         const std::string before = ReadFile(gJob.currentInput);
+        if (exists) chmod(gJob.currentInput.c_str(), prepared.st_mode & 07777);
         const std::vector<std::string> names = FolderNames(out);
         EXPECT_EQ(c.unprivileged ? ConvertWithoutPrivileges() : ConvertFile(), c.expected);
         // Nothing was written, and the input is as it was.
