@@ -299,8 +299,8 @@ TEST_F(WatermarkRun, EveryStepAtOnce) {
     ASSERT_EQ(out.height, 120);
     for (const Sample& s : samples)
         EXPECT_EQ(At(out, s.x, s.y), s.expected) << s.what << " at " << s.x << "," << s.y;
-    // The text and its box lie inside the frame, at the bottom right, where the
-    // picture no longer shows its own colour.
+    // The text and its box lie inside the frame, where the picture no longer shows its
+    // own colour.
     int marked = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 60; ++x) {
