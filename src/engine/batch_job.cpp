@@ -23,6 +23,7 @@ std::mutex gGateLock;
 std::condition_variable gGateOpened;
 bool gGateHeld = false;
 std::function<void()> gGateOpenedHook; // tests only; set and called on the same thread
+int gWaitingAtGate = 0;
 
 JobLineSink gLineSink;
 
@@ -32,7 +33,10 @@ constexpr int kMostWorkerThreads = 32;
 
 void PassGate() {
     std::unique_lock<std::mutex> lock(gGateLock);
+    if (!gGateHeld) return;
+    ++gWaitingAtGate;
     gGateOpened.wait(lock, [] { return !gGateHeld; });
+    --gWaitingAtGate;
 }
 
 // One file of the job, with what its name is made of, drawn before the job starts.
@@ -277,6 +281,11 @@ void ResetJobProgress() {
         gJobProgress.running = true;
     }
     HoldWorker(false);
+}
+
+int WorkersAtGate() {
+    std::lock_guard<std::mutex> guard(gGateLock);
+    return gWaitingAtGate;
 }
 
 void HoldWorker(bool hold) {

@@ -73,6 +73,9 @@ void HoldWorker(bool hold);
 // For tests: called on the thread that opens the gate, right after it opened, so that a
 // test can see what the worker does next before that thread goes on. Empty to remove.
 void SetGateOpenedHook(std::function<void()> hook);
+// The number of the job's threads waiting at the held gate, so that a caller can see
+// the worker has reached it.
+int WorkersAtGate();
 
 // Receives the worker's listing lines ("Processing: ", "Saving As: ", "OK", "Not OK")
 // of a command-line job in debug mode; the command line installs the console here.

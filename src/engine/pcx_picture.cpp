@@ -39,9 +39,12 @@ PcxPicture PcxPicture::Allocate(int width, int height) {
 
 PcxPicture HandOverToPcx(Image image, Reason* why) {
     // Rows are read one by one below from ordinary bitmaps of 1 to 32 bits; other
-    // kinds are narrowed to 24 bits first.
-    if (image && FreeImage_GetImageType(image.get()) != FIT_BITMAP)
+    // kinds are narrowed to 24 bits first, and those the library cannot narrow (floating
+    // point pictures) never reach the file.
+    if (image && FreeImage_GetImageType(image.get()) != FIT_BITMAP) {
         image = Image(FreeImage_ConvertTo24Bits(image.get()));
+        if (!image) return Refuse(Reason::kBitDepthFailed, why);
+    }
     const int width = image.Width();
     const int height = image.Height();
     if (!FitsPcx(width, height)) return Refuse(Reason::kPcxTooLarge, why);

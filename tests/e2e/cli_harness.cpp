@@ -10,6 +10,7 @@ CliSandbox::CliSandbox() {
     config = root.File("config");
     home = root.File("home");
     tmp = root.File("tmp");
+    program = BrelvixPath();
     for (const std::string& folder : {work, runtime, config, home, tmp})
         MakeFolders(folder);
 }
@@ -17,7 +18,7 @@ CliSandbox::CliSandbox() {
 std::string CliSandbox::Command(const std::string& extraEnv) const {
     return "env XDG_RUNTIME_DIR=" + ShellQuote(runtime) + " XDG_CONFIG_HOME=" + ShellQuote(config) +
            " HOME=" + ShellQuote(home) + " TMPDIR=" + ShellQuote(tmp) + " " + extraEnv + " " +
-           ShellQuote(BrelvixPath());
+           ShellQuote(program);
 }
 
 CommandResult CliSandbox::Run(const std::vector<std::string>& args, const std::string& input,

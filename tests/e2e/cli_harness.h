@@ -17,6 +17,7 @@ struct CliSandbox {
     std::string config;  // XDG_CONFIG_HOME
     std::string home;    // HOME
     std::string tmp;     // TMPDIR
+    std::string program; // the executable the runs start, BrelvixPath() unless changed
 
     // "env ... brelvix" with the sandbox's variables, as a shell command prefix;
     // extraEnv ("NAME=value ...", already quoted) is set after them and overrides them.

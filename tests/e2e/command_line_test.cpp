@@ -638,16 +638,21 @@ TEST(CommandLine, SecondCopyEndsAtOnce) {
 
 TEST(CommandLine, SecondCopyWhileTheFirstPauses) {
     Fixture sandbox;
-    // The first copy waits at its pause while its input stays open for three seconds;
-    // the second starts as soon as the first is waiting.
+    // The first copy waits at its pause for a key from a pipe that stays open until the
+    // second copy has ended; the second starts once the first is seen waiting (or a
+    // minute has passed, which fails the test).
     const std::string script =
-        "cd " + ShellQuote(sandbox.work) + "\n" + "( sleep 3 | " + sandbox.Command() +
-        " -q -i pic.bmp -o out -p >first.out 2>first.err; echo $? >first.status ) &\n"
-        "for i in $(seq 100); do grep -q 'Press any key' first.out 2>/dev/null && break; "
-        "sleep 0.1; done\n" +
+        "cd " + ShellQuote(sandbox.work) + "\n" + "mkfifo key\n" + "( " + sandbox.Command() +
+        " -q -i pic.bmp -o out -p <key >first.out 2>first.err; echo $? >first.status ) &\n"
+        "exec 3>key\n"
+        "for i in $(seq 600); do grep -q 'Press any key' first.out 2>/dev/null && break; "
+        "sleep 0.1; done\n"
+        "grep -q 'Press any key' first.out && echo yes >first.waited\n" +
         sandbox.Command() +
-        " -i pic.bmp -o out >second.out 2>second.err; echo $? >second.status\n" + "wait\n";
+        " -i pic.bmp -o out >second.out 2>second.err; echo $? >second.status\n" + "exec 3>&-\n" +
+        "wait\n";
     RunCommand(script);
+    EXPECT_EQ(ReadFile(sandbox.Path("first.waited")), "yes\n") << "the first copy never paused";
     EXPECT_EQ(ReadFile(sandbox.Path("first.status")), "0\n");
     EXPECT_EQ(ReadFile(sandbox.Path("first.out")), "Press any key to exit.\n");
     EXPECT_EQ(ReadFile(sandbox.Path("second.status")), "1\n");

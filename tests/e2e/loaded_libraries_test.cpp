@@ -1,10 +1,14 @@
 // What a command-line run loads: the dynamic loader's own report.
 #include "cli_harness.h"
+#include "colour_formula.h"
 #include "platform/platform.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -19,6 +23,14 @@ CommandResult RunReportingLibraries(const CliSandbox& sandbox, const std::string
                                     const std::string& extraEnv = "") {
     return RunCommand("cd " + ShellQuote(sandbox.work) + " && LD_DEBUG=libs " +
                       sandbox.Command(extraEnv) + " " + args + " </dev/null");
+}
+
+// The picture reversed: a half turn, or a flip both ways.
+RgbImage HalfTurned(const RgbImage& picture) {
+    RgbImage turned = picture;
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        std::copy_n(picture.pixels.end() - 3 * (i + 1), 3, turned.pixels.begin() + 3 * i);
+    return turned;
 }
 
 TEST(LoadedLibraries, PlainConversionLoadsNoDevil) {
@@ -69,10 +81,8 @@ TEST(LoadedLibraries, ARotationLoadsFreeImageAndConvertsRight) {
         RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Loaded(run, "libfreeimage.so.3"));
-    RgbImage turned = picture; // a half turn reverses the order of the pixels
-    for (int i = 0; i < picture.width * picture.height; ++i)
-        std::copy_n(picture.pixels.end() - 3 * (i + 1), 3, turned.pixels.begin() + 3 * i);
-    EXPECT_EQ(DecodeWith("netpbm", sandbox.Path("out/pic.pcx")).pixels, turned.pixels);
+    // A half turn reverses the order of the pixels.
+    EXPECT_EQ(DecodeWith("netpbm", sandbox.Path("out/pic.pcx")).pixels, HalfTurned(picture).pixels);
 }
 
 // Without the picture library a file that needs it fails with the reason, and nothing
@@ -91,24 +101,79 @@ TEST(LoadedLibraries, AMissingFreeImageIsAReasonNotACrash) {
     EXPECT_FALSE(PathExists(sandbox.Path("out/pic.pcx")));
 }
 
+// Each channel through the given function of the pixel's red, green and blue.
+RgbImage EachPixel(const RgbImage& picture,
+                   const std::function<std::array<uint8_t, 3>(const uint8_t* rgb)>& change) {
+    RgbImage changed = picture;
+    for (size_t i = 0; i < picture.pixels.size(); i += 3) {
+        const std::array<uint8_t, 3> rgb = change(&picture.pixels[i]);
+        std::copy(rgb.begin(), rgb.end(), changed.pixels.begin() + static_cast<ptrdiff_t>(i));
+    }
+    return changed;
+}
+
+// The picture rescaled by the picture library with the default filter (bicubic).
+RgbImage Rescaled(const RgbImage& picture, int width, int height) {
+    FIBITMAP* source = FreeImage_Allocate(picture.width, picture.height, 24, FI_RGBA_RED_MASK,
+                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    for (int y = 0; y < picture.height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(source, picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x, row += 3) {
+            row[FI_RGBA_RED] = picture.At(x, y)[0];
+            row[FI_RGBA_GREEN] = picture.At(x, y)[1];
+            row[FI_RGBA_BLUE] = picture.At(x, y)[2];
+        }
+    }
+    FIBITMAP* scaled = FreeImage_Rescale(source, width, height, FILTER_BICUBIC);
+    FreeImage_Unload(source);
+    RgbImage out;
+    if (!scaled) return out;
+    out.width = width;
+    out.height = height;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(scaled, height - 1 - y);
+        for (int x = 0; x < width; ++x, row += 3)
+            for (int c : {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE})
+                out.pixels.push_back(row[c]);
+    }
+    FreeImage_Unload(scaled);
+    return out;
+}
+
 // A conversion whose steps all work row by row streams its rows from the file and never
 // opens FreeImage, except for the colour table when colour adjustment is on; a step that
-// needs the whole picture opens it. Each output is checked against the input.
+// needs the whole picture opens it. Each output is checked against the input, changed
+// as its steps change it.
 TEST(LoadedLibraries, StreamedConversionLoadsNoFreeImage) {
+    const RgbImage picture = TestPattern(17, 5);
     const struct {
         const char* options;
         bool loadsFreeImage;
+        RgbImage expected;
     } cases[] = {
-        {"", false},
-        {"--flip-horizontal --flip-vertical", false},
-        {"--greyscale", false},
-        {"--brightness=10", true},
-        {"--width=8 --height=3", true},
+        {"", false, picture},
+        {"--flip-horizontal --flip-vertical", false, HalfTurned(picture)},
+        // The Rec. 709 weights, in single precision, rounded.
+        {"--greyscale", false,
+         EachPixel(picture,
+                   [](const uint8_t* p) {
+                       const auto grey = static_cast<uint8_t>(0.2126f * p[0] + 0.7152f * p[1] +
+                                                              0.0722f * p[2] + 0.5f);
+                       return std::array<uint8_t, 3>{grey, grey, grey};
+                   })},
+        {"--brightness=10", true,
+         EachPixel(picture,
+                   [](const uint8_t* p) {
+                       const ColourAdjustment brighter{10, 0, 1.0f, false};
+                       return std::array<uint8_t, 3>{AdjustedLevel(p[0], brighter),
+                                                     AdjustedLevel(p[1], brighter),
+                                                     AdjustedLevel(p[2], brighter)};
+                   })},
+        {"--width=8 --height=3", true, Rescaled(picture, 8, 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         CliSandbox sandbox;
-        const RgbImage picture = TestPattern(17, 5);
         WriteBmpFile(sandbox.Path("pic.bmp"), picture);
         MakeFolders(sandbox.Path("out"));
         const CommandResult run =
@@ -116,9 +181,11 @@ TEST(LoadedLibraries, StreamedConversionLoadsNoFreeImage) {
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_TRUE(Loaded(run, "libbrelvix-core.so")) << "no loader report";
         EXPECT_EQ(Loaded(run, "libfreeimage"), c.loadsFreeImage);
-        if (!*c.options) {
-            EXPECT_EQ(DecodeWith("netpbm", sandbox.Path("out/pic.pcx")).pixels, picture.pixels);
-        }
+        const RgbImage out = DecodeWith("netpbm", sandbox.Path("out/pic.pcx"));
+        ASSERT_FALSE(c.expected.pixels.empty());
+        EXPECT_EQ(out.width, c.expected.width);
+        EXPECT_EQ(out.height, c.expected.height);
+        EXPECT_EQ(out.pixels, c.expected.pixels);
     }
 }
 

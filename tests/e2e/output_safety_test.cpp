@@ -2,6 +2,7 @@
 // input, output folders elsewhere and conversions ended part way.
 #include "bmp_writer.h"
 #include "cli_harness.h"
+#include "unprivileged.h"
 
 #include "platform/platform.h"
 
@@ -81,18 +82,13 @@ TEST(FailedFiles, EachSaysWhyOnItsOwnErrorLine) {
     }
 }
 
-// A command prefix that runs as a user without privileges when the tests run as root
-// (root passes every permission check); empty when that cannot be done.
-std::string Unprivileged() {
-    if (geteuid() != 0) return " ";
-    if (!IsFile("/usr/bin/setpriv")) return "";
-    return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
-}
-
 TEST(FailedFiles, PermissionsSayWhy) {
     Fixture sandbox;
-    const std::string prefix = Unprivileged();
-    if (prefix.empty()) GTEST_SKIP() << "no way to run without privileges";
+    // As root, a copy of the program that the unprivileged user may start.
+    UnprivilegedProgram program;
+    if (!program.Impossible().empty()) GTEST_SKIP() << program.Impossible();
+    ASSERT_EQ(program.Problem(), "");
+    sandbox.program = program.Path();
     // The sandbox is open to that user; its lock folder writable.
     for (const std::string& folder : {sandbox.root.path, sandbox.work, sandbox.runtime})
         ASSERT_EQ(chmod(folder.c_str(), folder == sandbox.runtime ? 0777 : 0755), 0);
@@ -113,7 +109,7 @@ TEST(FailedFiles, PermissionsSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
         std::string command =
-            "cd " + ShellQuote(sandbox.work) + " && " + prefix + sandbox.Command();
+            "cd " + ShellQuote(sandbox.work) + " && " + program.Prefix() + sandbox.Command();
         for (const std::string& arg : c.args)
             command += " " + ShellQuote(arg);
         CommandResult r = RunCommand(command + " </dev/null");

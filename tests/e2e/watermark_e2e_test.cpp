@@ -1,5 +1,6 @@
 // Frames and watermarks end to end: the real executable, checked in the PCX it writes.
 #include "cli_harness.h"
+#include "colour_formula.h"
 
 #include "platform/platform.h"
 
@@ -197,7 +198,49 @@ TEST_F(WatermarkRun, SizeTokensShowThisFile) {
     EXPECT_TRUE(withTokens.pixels == withLiteral.pixels);
 }
 
+// The background colour under a foreground colour of the given opacity, blended by the
+// picture library as the frame and watermark steps blend their layers.
+Colour Blended(Colour under, Colour over, int alpha) {
+    FIBITMAP* fg =
+        FreeImage_Allocate(1, 1, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    FIBITMAP* bg =
+        FreeImage_Allocate(1, 1, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    BYTE* f = FreeImage_GetScanLine(fg, 0);
+    f[FI_RGBA_RED] = static_cast<BYTE>(over.r);
+    f[FI_RGBA_GREEN] = static_cast<BYTE>(over.g);
+    f[FI_RGBA_BLUE] = static_cast<BYTE>(over.b);
+    f[FI_RGBA_ALPHA] = static_cast<BYTE>(alpha);
+    BYTE* b = FreeImage_GetScanLine(bg, 0);
+    b[FI_RGBA_RED] = static_cast<BYTE>(under.r);
+    b[FI_RGBA_GREEN] = static_cast<BYTE>(under.g);
+    b[FI_RGBA_BLUE] = static_cast<BYTE>(under.b);
+    FIBITMAP* result = FreeImage_Composite(fg, FALSE, nullptr, bg);
+    Colour c;
+    if (result) {
+        const BYTE* p = FreeImage_GetScanLine(result, 0);
+        c = {p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]};
+        FreeImage_Unload(result);
+    }
+    FreeImage_Unload(fg);
+    FreeImage_Unload(bg);
+    return c;
+}
+
+// Every step of the pipeline on one picture: a 100 x 50 picture with a coloured band on
+// its left (a quarter of its width) is turned a quarter (50 x 100), resized to 60 x 120
+// (the height counts for a tall picture), flipped both ways, adjusted and inverted,
+// framed, and watermarked. Each step leaves its mark on the file.
 TEST_F(WatermarkRun, EveryStepAtOnce) {
+    const Colour band{200, 60, 30};
+    RgbImage source = Solid(100, 50, kGrey);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 25; ++x) {
+            uint8_t* p = source.At(x, y);
+            p[0] = static_cast<uint8_t>(band.r);
+            p[1] = static_cast<uint8_t>(band.g);
+            p[2] = static_cast<uint8_t>(band.b);
+        }
+    ASSERT_TRUE(WriteBmpFile(sandbox.Path("pic.bmp"), source));
     ASSERT_TRUE(WritePng(sandbox.Path("logo.png"), 30, 12, kRed, 160));
     const std::vector<std::string> common = {"--rotation=90",
                                              "--width=80",
@@ -215,6 +258,31 @@ TEST_F(WatermarkRun, EveryStepAtOnce) {
                                              "--fr-solid-bottom=9",
                                              "--fr-solid-left-color=FF0000",
                                              "--fr-solid-opacity=180"};
+    const ColourAdjustment adjustment{10, -5, 1.2f, true};
+    auto adjusted = [&](Colour c) {
+        return Colour{AdjustedLevel(c.r, adjustment), AdjustedLevel(c.g, adjustment),
+                      AdjustedLevel(c.b, adjustment)};
+    };
+    // The quarter turn takes the band on the left to the bottom, the flips to the top:
+    // 30 rows of the 120. The frame covers 6 columns on the left, 7 on the right, 8
+    // rows at the top and 9 at the bottom.
+    const Colour bandColour = adjusted(band), greyColour = adjusted(kGrey);
+    const Colour black{0, 0, 0};
+    struct Sample {
+        int x, y;
+        Colour expected;
+        const char* what;
+    };
+    const Sample samples[] = {
+        {30, 15, bandColour, "the band, inside the frame"},
+        {10, 50, greyColour, "the rest, inside the frame"},
+        {2, 15, Blended(bandColour, kRed, 180), "the left frame over the band"},
+        {2, 50, Blended(greyColour, kRed, 180), "the left frame over the rest"},
+        {30, 3, Blended(bandColour, black, 180), "the top frame"},
+        {57, 50, Blended(greyColour, black, 180), "the right frame"},
+        {10, 116, Blended(greyColour, black, 180), "the bottom frame"},
+    };
+
     std::vector<std::string> text = common;
     for (const char* o :
          {"--wm-text=Line one%EOL%%width% x %height%", "--wm-font=Arial",
@@ -227,7 +295,20 @@ TEST_F(WatermarkRun, EveryStepAtOnce) {
     ExpectNoSanitizerReport(r);
     EXPECT_NE(r.out.find("Files converted: 1 of 1"), std::string::npos) << r.out;
     RgbImage out = Output();
-    EXPECT_GT(out.width, 0);
+    ASSERT_EQ(out.width, 60);
+    ASSERT_EQ(out.height, 120);
+    for (const Sample& s : samples)
+        EXPECT_EQ(At(out, s.x, s.y), s.expected) << s.what << " at " << s.x << "," << s.y;
+    // The text and its box lie inside the frame, where the picture no longer shows its
+    // own colour.
+    int marked = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = x >= 6 && x < 53 && y >= 8 && y < 111;
+            if (!inside || (y >= 28 && y < 32)) continue; // the band's blurred edge
+            marked += At(out, x, y) != (y < 30 ? bandColour : greyColour);
+        }
+    EXPECT_GT(marked, 200) << "no watermark";
 
     std::vector<std::string> picture = common;
     for (const char* o : {"--wm-image=logo.png", "--wm-image-greyscale", "--wm-image-rotation=45",
@@ -237,5 +318,17 @@ TEST_F(WatermarkRun, EveryStepAtOnce) {
     r = Convert(picture);
     ASSERT_EQ(r.err, "");
     ExpectNoSanitizerReport(r);
-    EXPECT_GT(Output().width, 0);
+    out = Output();
+    ASSERT_EQ(out.width, 60);
+    ASSERT_EQ(out.height, 120);
+    // Greyscale before the frame: a grey picture in a red frame, the grey logo in its
+    // middle.
+    const Colour plain = At(out, 10, 50);
+    EXPECT_EQ(plain.r, plain.g);
+    EXPECT_EQ(plain.g, plain.b);
+    EXPECT_EQ(At(out, 2, 50), Blended(plain, kRed, 180));
+    const Colour middle = At(out, 30, 60);
+    EXPECT_EQ(middle.r, middle.g);
+    EXPECT_EQ(middle.g, middle.b);
+    EXPECT_LT(middle.r, plain.r) << "no logo in the middle";
 }

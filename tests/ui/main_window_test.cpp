@@ -331,12 +331,15 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
     EXPECT_EQ(InputFieldText(), "");
     EXPECT_EQ(Status(), "Ready");
 
-    // F10 is bound to a command that does nothing.
+    // F10 is bound to a command that does nothing. F1 follows it the same way: once the
+    // manual opens again, F10 has been handled (and opened no menu that took F1).
     Main().input->ChangeValue("typed");
-    PressKey(WXK_F10);
+    PressKey(WXK_F10, wxMOD_NONE, [] { return true; });
+    PressKey(WXK_F1, wxMOD_NONE, [&] { return dialogs.opened.size() == 2; });
+    ASSERT_EQ(dialogs.opened, (std::vector<std::string>{"brelvix.chm", "brelvix.chm"}))
+        << "F1 after F10 did not reach its command";
     EXPECT_EQ(InputFieldText(), "typed");
     EXPECT_EQ(Status(), "Ready");
-    EXPECT_EQ(dialogs.opened.size(), 1u);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(QuitRequested());
 }

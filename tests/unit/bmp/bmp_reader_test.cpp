@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -300,6 +301,19 @@ TEST(BmpReader, ReadsBlankRlePictureOfEndMarkOnly) {
 // Damaged copies of valid files (bytes changed in the headers, palette and first
 // pixels, or the file cut short) load or are refused, never read outside the file
 // or the bitmap (the sanitizer build checks that), and never exceed the bounds.
+// The reasons a file of damaged bytes may be refused for.
+const std::set<Reason> kFileFaults = {
+    Reason::kNotBmp,
+    Reason::kBadHeader,
+    Reason::kUnsupportedHeader,
+    Reason::kUnsupportedDepth,
+    Reason::kUnsupportedCompression,
+    Reason::kBadMasks,
+    Reason::kBadPalette,
+    Reason::kTruncated,
+    Reason::kTooLarge,
+};
+
 TEST(BmpReader, SurvivesDamagedFiles) {
     const BmpLayout layouts[] = {
         {.bpp = 8, .compression = 1, .rleDelta = true},
@@ -333,12 +347,34 @@ TEST(BmpReader, SurvivesDamagedFiles) {
             }
             if (next() % 4 == 0) bytes.resize(next() % bytes.size());
             ASSERT_TRUE(WriteFile(path, bytes));
-            Image image = LoadBmp(path);
+            Reason why = Reason::kStopped;
+            int fileBpp = -1;
+            Image image = LoadBmp(path, &why, &fileBpp);
             if (image) {
+                EXPECT_EQ(ReasonKey(why), ReasonKey(Reason::kNone));
+                EXPECT_GT(fileBpp, 0);
                 EXPECT_LE(image.Width(), kMaxSide);
                 EXPECT_LE(image.Height(), kMaxSide);
                 EXPECT_LE(int64_t{image.Width()} * image.Height(), kMaxPixels);
+            } else {
+                // Refused for what is wrong with the file, never for the system.
+                EXPECT_TRUE(kFileFaults.contains(why))
+                    << "refused for " << ReasonKey(why) << " (layout " << layout.bpp
+                    << " bits, round " << round << ")";
+                EXPECT_EQ(fileBpp, 0);
             }
+        }
+        // The file cut short and nothing else: shorter than the file header and the
+        // smallest picture header (14 and 12 bytes) it is no BMP file; cut later, it is
+        // truncated.
+        for (size_t size = 0; size < original.size(); size += 1 + size / 8) {
+            ASSERT_TRUE(WriteFile(path, original.substr(0, size)));
+            Reason why = Reason::kStopped;
+            EXPECT_FALSE(LoadBmp(path, &why));
+            const Reason expected = size < 14 + 12 ? Reason::kNotBmp : Reason::kTruncated;
+            EXPECT_EQ(ReasonKey(why), ReasonKey(expected))
+                << "cut to " << size << " of " << original.size() << " bytes, layout " << layout.bpp
+                << " bits";
         }
     }
 }

@@ -3,6 +3,7 @@
 // row steps, and the same reasons for files that cannot be converted.
 #include "bmp_cases.h"
 #include "bmp_writer.h"
+#include "colour_formula.h"
 #include "engine/convert.h"
 #include "settings/settings.h"
 #include "test_support.h"
@@ -166,6 +167,58 @@ TEST(BmpStreamed, GivesTheBytesOfTheWholePicturePath) {
             }
         }
     EXPECT_GT(wholePictures, 0); // the grey palettes with colour steps
+}
+
+// The adjustment of the colour step, for the step set below.
+ColourAdjustment gAdjustment;
+
+// Both paths give the levels worked out from the formulas: the streamed one takes them
+// from a table of levels, the whole picture from the picture library's adjustment.
+TEST(BmpStreamed, ColoursFollowTheAdjustmentFormulas) {
+    TempFolder temp;
+    const std::vector<uint8_t>& levels = SampleLevels();
+    const int n = static_cast<int>(levels.size());
+    RgbImage picture;
+    picture.width = n;
+    picture.height = 2;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < n; ++x)
+            for (int shift : {0, 5, 9})
+                picture.pixels.push_back(levels[(x + shift + y) % n]);
+    const std::string input = temp.File("levels.bmp");
+    ASSERT_TRUE(WriteBmpFile(input, picture));
+    const Steps colours = {"colours", [] {
+                               gSettings.doImageColorCorrection = 1;
+                               gSettings.imageBrightness = gAdjustment.brightness;
+                               gSettings.imageContrast = gAdjustment.contrast;
+                               gSettings.imageGamma = gAdjustment.gamma;
+                               gSettings.imageInvert = gAdjustment.invert ? 1 : 0;
+                           }};
+    for (const ColourAdjustment& a : ColourAdjustmentCases()) {
+        gAdjustment = a;
+        RgbImage expected = picture;
+        for (uint8_t& level : expected.pixels)
+            level = AdjustedLevel(level, a);
+        for (const ConvertMode& mode : {ConvertMode{.wholePicture = true}, ConvertMode{}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "brightness " << a.brightness << " contrast " << a.contrast << " gamma "
+                         << a.gamma << " invert " << a.invert
+                         << (mode.wholePicture ? ", whole picture" : ", streamed"));
+            Reason why = Reason::kStopped;
+            const std::string pcx = Convert(temp, input, colours, mode, &why);
+            ASSERT_EQ(why, Reason::kNone);
+            EXPECT_EQ(LastConversionStreamed(), !mode.wholePicture);
+            ASSERT_TRUE(WriteFile(temp.File("out.pcx"), pcx));
+            const RgbImage decoded = DecodeWith("netpbm", temp.File("out.pcx"));
+            ASSERT_EQ(decoded.width, n);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < n; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_EQ(int(decoded.At(x, y)[c]), int(expected.At(x, y)[c]))
+                            << "pixel " << x << "," << y << " channel " << c << " from "
+                            << int(picture.At(x, y)[c]);
+        }
+    }
 }
 
 // Several encoding threads write the same file as one (the picture is large enough

@@ -1,4 +1,5 @@
 #include "engine/colour.h"
+#include "colour_formula.h"
 #include "engine_fixture.h"
 #include "settings/settings.h"
 
@@ -37,10 +38,57 @@ TEST_F(Colour, InvertAndBrightness) {
     gSettings.imageBrightness = 50;
     Rgb brighter =
         PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100), gSettings), 0, 0);
-    EXPECT_GT(brighter.r, 100);
+    EXPECT_EQ(brighter, (Rgb{150, 150, 150})); // 100 × 150 %
     gSettings.doImageColorCorrection = 0;
     EXPECT_EQ(PixelAt(ApplyColorAdjustment(MakeSolidImage(4, 4, 100, 100, 100), gSettings), 0, 0),
               (Rgb{100, 100, 100}));
+}
+
+// A picture of one row whose channels run through the sample levels, each channel in
+// another order.
+Image LevelsImage(int bpp) {
+    const std::vector<uint8_t>& levels = SampleLevels();
+    const int n = static_cast<int>(levels.size());
+    Image image(
+        FreeImage_Allocate(n, 1, bpp, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    BYTE* row = FreeImage_GetScanLine(image.get(), 0);
+    for (int x = 0; x < n; ++x, row += bpp / 8) {
+        row[FI_RGBA_RED] = levels[x];
+        row[FI_RGBA_GREEN] = levels[(x + 5) % n];
+        row[FI_RGBA_BLUE] = levels[(x + 9) % n];
+        if (bpp == 32) row[FI_RGBA_ALPHA] = 255;
+    }
+    return image;
+}
+
+// Each pixel against the levels worked out from the formulas: brightness, contrast and
+// gamma handed over in another order give other levels.
+TEST_F(Colour, AdjustmentFollowsTheFormulas) {
+    const std::vector<uint8_t>& levels = SampleLevels();
+    const int n = static_cast<int>(levels.size());
+    for (const ColourAdjustment& a : ColourAdjustmentCases()) {
+        gSettings.doImageColorCorrection = 1;
+        gSettings.imageBrightness = a.brightness;
+        gSettings.imageContrast = a.contrast;
+        gSettings.imageGamma = a.gamma;
+        gSettings.imageInvert = a.invert ? 1 : 0;
+        for (int bpp : {24, 32}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "brightness " << a.brightness << " contrast " << a.contrast << " gamma "
+                         << a.gamma << " invert " << a.invert << ", " << bpp << " bits");
+            Image out = ApplyColorAdjustment(LevelsImage(bpp), gSettings);
+            ASSERT_TRUE(out);
+            for (int x = 0; x < n; ++x) {
+                const Rgb expected{AdjustedLevel(levels[x], a),
+                                   AdjustedLevel(levels[(x + 5) % n], a),
+                                   AdjustedLevel(levels[(x + 9) % n], a)};
+                const Rgb got = PixelAt(out, x, 0);
+                EXPECT_EQ(got, expected)
+                    << "pixel " << x << ": got " << int(got.r) << "," << int(got.g) << ","
+                    << int(got.b) << " for " << int(levels[x]);
+            }
+        }
+    }
 }
 
 TEST_F(Colour, CorrectionWidensDepthsItCannotAdjust) {

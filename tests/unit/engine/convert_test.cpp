@@ -8,15 +8,14 @@
 #include "engine_fixture.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "unprivileged.h"
 
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <regex>
 #include <set>
 #include <tuple>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -227,20 +226,26 @@ TEST_F(Convert, EveryBmpDepthGivesA24BitPcxOfTheSameColours) {
     }
 }
 
+// Only a hand-edited settings file asks for these depths for PCX. A 48-bit picture
+// (16 bits a channel) is narrowed to the picture's own 24-bit pixels; a 96-bit one of
+// floating point channels cannot be handed to the PCX writer, and the file fails for
+// its bit depth without writing anything.
 TEST_F(Convert, DeepOutputDepthStillWritesThePicturesOwnPixels) {
-    // Only a hand-edited settings file asks for these depths for PCX.
     Image source = MakePatternImage(13, 7);
     UseInput(source);
-    for (int32_t depth : {48, 96}) {
-        gJob.outputBitDepth = depth;
+    struct Case {
+        int32_t depth;
+        Reason expected;
+    };
+    for (const Case c : {Case{48, Reason::kNone}, Case{96, Reason::kBitDepthFailed}}) {
+        SCOPED_TRACE(c.depth);
+        gJob.outputBitDepth = c.depth;
         gJob.keepBitDepth = 0;
-        const bool converted = ConvertFile() == Reason::kNone;
-        if (depth == 48) {
-            EXPECT_TRUE(converted);
-        }
-        if (converted) {
-            EXPECT_TRUE(DecodeWith("netpbm", out + "pic.pcx").pixels == ToRgb(source).pixels)
-                << depth;
+        EXPECT_EQ(ConvertFile(), c.expected);
+        if (c.expected == Reason::kNone) {
+            EXPECT_TRUE(DecodeWith("netpbm", out + "pic.pcx").pixels == ToRgb(source).pixels);
+        } else {
+            EXPECT_TRUE(FolderNames(out).empty());
         }
         std::error_code ec;
         fs::remove(out + "pic.pcx", ec);
@@ -328,9 +333,9 @@ TEST_F(Convert, SaveNeverWritesOverAnExistingFile) {
     ASSERT_TRUE(pcx);
     const std::string path = out + "taken.pcx";
     ASSERT_TRUE(WriteFile(path, "someone else's"));
-    EXPECT_NE(SavePcx(pcx, path), Reason::kNone);
+    EXPECT_EQ(SavePcx(pcx, path), Reason::kWriteError);
     EXPECT_EQ(ReadFile(path), "someone else's");
-    EXPECT_NE(SavePcx(pcx, out + "missing/folder.pcx"), Reason::kNone);
+    EXPECT_EQ(SavePcx(pcx, out + "missing/folder.pcx"), Reason::kWriteError);
     EXPECT_EQ(SavePcx(pcx, out + "free.pcx"), Reason::kNone);
 }
 
@@ -362,12 +367,17 @@ TEST_F(Convert, UnreadableInputFailsAndWritesNothing) {
     FIBITMAP* png = MakePatternImage(5, 5).release();
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, png, (in + "png.bmp").c_str(), 0));
     FreeImage_Unload(png);
-    for (const char* name : {"missing.bmp", "empty.bmp", "png.bmp"}) {
+    const std::pair<const char*, Reason> cases[] = {
+        {"missing.bmp", Reason::kMissing},
+        {"empty.bmp", Reason::kNotBmp}, // too short for any header
+        {"png.bmp", Reason::kNotBmp},
+    };
+    for (const auto& [name, reason] : cases) {
         ResetEngineJob();
         gJob.outputFolder = out;
         gJob.currentInput = in + name;
         gJob.sourceBitDepth = 99;
-        EXPECT_NE(ConvertFile(), Reason::kNone) << name;
+        EXPECT_EQ(ConvertFile(), reason) << name;
         EXPECT_EQ(gJob.sourceBitDepth, 0) << name;
         EXPECT_EQ(gJob.outputPath, "") << name;
         EXPECT_TRUE(FolderNames(out).empty()) << name;
@@ -457,22 +467,14 @@ TEST_F(Convert, KeptSubFolderHoldsTheTemporaryAndTheFinalFile) {
     EXPECT_EQ(FolderNames(out + "trip/"), std::vector<std::string>{"pic.pcx"});
 }
 
-// Runs ConvertFile as a user without privileges, whom permissions stop (root passes
-// every permission check): in a child process when the tests run as root.
+// Runs ConvertFile as a user without privileges, whom permissions stop.
 Reason ConvertWithoutPrivileges() {
-    if (geteuid() != 0) return ConvertFile();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
-        _exit(static_cast<int>(ConvertFile()));
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 255) {
+    const int reason = RunWithoutPrivileges([] { return static_cast<int>(ConvertFile()); });
+    if (reason < 0) {
         ADD_FAILURE() << "the unprivileged conversion did not run";
         return Reason::kNone;
     }
-    return static_cast<Reason>(WEXITSTATUS(status));
+    return static_cast<Reason>(reason);
 }
 
 TEST_F(Convert, EveryFailureSaysWhy) {
@@ -529,7 +531,13 @@ TEST_F(Convert, EveryFailureSaysWhy) {
         UseInput(MakePatternImage(200, 100));
         ASSERT_EQ(chmod(gJob.currentInput.c_str(), 0644), 0);
         c.prepare();
+        // The input as prepared, read with the permission its owner can give itself
+        // (a user other than root cannot read a file of mode 0).
+        struct stat prepared {};
+        const bool exists = stat(gJob.currentInput.c_str(), &prepared) == 0;
+        if (exists) chmod(gJob.currentInput.c_str(), 0644);
         const std::string before = ReadFile(gJob.currentInput);
+        if (exists) chmod(gJob.currentInput.c_str(), prepared.st_mode & 07777);
         const std::vector<std::string> names = FolderNames(out);
         EXPECT_EQ(c.unprivileged ? ConvertWithoutPrivileges() : ConvertFile(), c.expected);
         // Nothing was written, and the input is as it was.

@@ -48,6 +48,17 @@ Snapshot Read() {
     return {gJobProgress.currentIndex, gJobProgress.currentFile, gJobProgress.convertedCount};
 }
 
+// Waits until the given number of the job's threads wait at the held gate: true when
+// they do; false when the worker ended without stopping there, or after a minute.
+bool WaitForWorkersAtGate(int threads, const std::atomic<bool>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WorkersAtGate() < threads) {
+        if (ended || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 std::string GoodPicture(const TempFolder& temp, const std::string& name) {
     WriteBmpFile(temp.File(name), TestPattern(6, 4));
     return temp.File(name);
@@ -151,13 +162,18 @@ TEST(Worker, RunsOnAThreadWhileTheMainThreadPollsAndHolds) {
 
     ResetJobProgress();
     HoldWorker(true);
-    std::thread worker([] { RunBatchJob(); });
+    static std::atomic<bool> ended;
+    ended = false;
+    std::thread worker([] {
+        RunBatchJob();
+        ended = true;
+    });
 
-    // Held at the gate, the worker starts no file.
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(Read().index, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // Every thread of the job comes to the held gate, and none has started a file.
+    EXPECT_TRUE(WaitForWorkersAtGate(WorkerThreadCount(files.size()), ended))
+        << "the worker did not stop at the held gate";
+    EXPECT_EQ(Read().index, 0);
+    EXPECT_EQ(Read().converted, 0);
     // Let it go, holding and releasing it while it works, and follow its progress.
     HoldWorker(false);
     int32_t last = 0;
@@ -198,17 +214,23 @@ TEST(Worker, StoppingWhileHeldStartsNoFurtherFile) {
         held = true;
     });
     ResetJobProgress();
-    std::thread worker([] { RunBatchJob(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!held && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!held) {
+    static std::atomic<bool> ended;
+    ended = false;
+    std::thread worker([] {
+        RunBatchJob();
+        ended = true;
+    });
+    // The worker comes to the gate, held after the first file, before the second file.
+    const bool atGate = WaitForWorkersAtGate(1, ended);
+    if (!atGate) {
         HoldWorker(false);
         worker.join();
-        FAIL() << "the first file was not converted";
+        SetJobLineSink({});
+        FAIL() << "the worker did not stop at the gate held after the first file (converted "
+               << Read().converted << ")";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Read().index, 1); // held at the gate before the second file
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Read().index, 1);
     {
         std::lock_guard<std::mutex> guard(gJobLock);
         gJobProgress.running = false;

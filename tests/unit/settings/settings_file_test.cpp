@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -424,21 +425,30 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(FolderNames(temp.File("folder.ini")), std::vector<std::string>{"inside"});
 }
 
+// The file is the user's own and may be written, but its folder may not: a save that
+// cannot put its new file beside the old one fails and never writes over the old one.
 TEST_F(SettingsFile, SaveIntoAReadOnlyFolderFails) {
     const std::string folder = temp.File("ro");
+    const std::string file = folder + "/config.ini";
     ASSERT_TRUE(MakeFolder(folder));
     const std::string old = kBom + "\r\n[Window]\r\nWidth = 640\r\n";
-    ASSERT_TRUE(WriteFile(folder + "/config.ini", old));
+    ASSERT_TRUE(WriteFile(file, old));
+    // As root, the save runs as a user whom the permissions stop, and whose file it is.
+    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(folder));
+    ASSERT_TRUE(GiveToUnprivilegedUser(file));
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0755);
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
-    gSettings.settingsPath = folder + "/config.ini";
+    gSettings.settingsPath = file;
     ResetSettings(false);
-    EXPECT_FALSE(SaveSettings());
+    gSettings.width = 1200;
+    const int saved = RunWithoutPrivileges([] { return SaveSettings() ? 1 : 0; });
     chmod(folder.c_str(), 0755);
-    EXPECT_EQ(ReadFile(folder + "/config.ini"), old);
+    ASSERT_TRUE(TakeBackFromUnprivilegedUser(file));
+    ASSERT_TRUE(TakeBackFromUnprivilegedUser(folder));
+    ASSERT_NE(saved, -1) << "the save did not run without privileges";
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFile(file), old);
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"config.ini"});
     LoadSettings();
     EXPECT_EQ(gSettings.width, 640);
