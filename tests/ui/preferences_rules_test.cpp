@@ -531,6 +531,12 @@ TEST_F(PreferencesRulesTest, ValuePairsTakeTheirRangeFromTheOptionRows) {
         SCOPED_TRACE(def.key);
         const auto field = static_cast<FieldId>(&def - OptionTable().data());
         const PageRow* row = FindPageRow(field);
+        // The thread count is checked on the command line and kept in the settings file,
+        // but no page edits it.
+        if (field == FieldId::threads) {
+            EXPECT_EQ(row, nullptr);
+            continue;
+        }
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(IsPairKind(row->kind));
         ++pairs;
