@@ -3,13 +3,13 @@
 
 #include "engine/convert.h"
 #include "engine/file_values.h"
+#include "platform/hidden_file.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
-#include <pthread.h>
 #include <set>
 
 JobProgress gJobProgress;
@@ -27,9 +27,11 @@ int gWaitingAtGate = 0;
 
 JobLineSink gLineSink;
 
-// The threads of one job never exceed this: each file being written may hold a
-// temporary name that the signal handlers must be able to find.
+// The threads of one job never exceed this: each file being written may hold two
+// temporary names at once that the signal handlers must be able to find.
 constexpr int kMostWorkerThreads = 32;
+static_assert(2 * kMostWorkerThreads <= kTemporaryFileSlots,
+              "every file a job writes at once needs two temporary-name slots");
 
 void PassGate() {
     std::unique_lock<std::mutex> lock(gGateLock);
@@ -218,11 +220,6 @@ void ConvertFiles(SharedRun& run) {
         run.Finish(index, ConvertPlannedFile(run, index));
 }
 
-void* ConvertFilesThread(void* run) {
-    ConvertFiles(*static_cast<SharedRun*>(run));
-    return nullptr;
-}
-
 // The random numbers "%rnd%" takes, from 1.
 constexpr int kMostRandomNumber = 99999;
 
@@ -261,12 +258,6 @@ std::vector<PlannedFile> PlanFiles(JobState& job) {
         job.randomNumber = RandomInt(1, kMostRandomNumber);
     }
     return files;
-}
-
-void* RunBatchJobThread(void* worker) {
-    RunBatchJob();
-    static_cast<std::atomic<bool>*>(worker)->store(true);
-    return nullptr;
 }
 
 } // namespace
@@ -325,15 +316,11 @@ int RunBatchJob() {
     run.encodeThreads = FileEncodeThreads(threads);
     // This thread converts as well; a thread that cannot be started leaves its share
     // to the others.
-    std::vector<pthread_t> helpers;
-    for (int i = 1; i < threads; ++i) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, ConvertFilesThread, &run) == 0)
-            helpers.push_back(thread);
-    }
+    auto convert = [&run](int) { ConvertFiles(run); };
+    ThreadSet helpers;
+    helpers.Start(threads - 1, convert);
     ConvertFiles(run);
-    for (pthread_t thread : helpers)
-        pthread_join(thread, nullptr);
+    helpers.Join();
 
     int32_t converted = 0;
     std::vector<FileFailure> failures;
@@ -361,18 +348,14 @@ int RunBatchJob() {
 void BatchWorker::Start() {
     Join();
     finished_ = false;
-    pthread_t thread;
-    started_ = pthread_create(&thread, nullptr, RunBatchJobThread, &finished_) == 0;
-    if (started_) {
-        thread_ = thread;
-        return;
-    }
-    RunBatchJob();
-    finished_ = true;
+    auto work = [](void* worker, int) {
+        RunBatchJob();
+        static_cast<BatchWorker*>(worker)->finished_ = true;
+    };
+    if (thread_.Start(1, work, this) == 1) return;
+    work(this, 0);
 }
 
 void BatchWorker::Join() {
-    if (!started_) return;
-    pthread_join(thread_, nullptr);
-    started_ = false;
+    thread_.Join();
 }

@@ -4,12 +4,12 @@
 
 #include "engine/job_inputs.h"
 #include "engine/reason.h"
+#include "platform/threads.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -61,8 +61,7 @@ class BatchWorker {
     void Join();
 
   private:
-    pthread_t thread_{};
-    bool started_ = false;
+    ThreadSet thread_;
     std::atomic<bool> finished_{false};
 };
 
