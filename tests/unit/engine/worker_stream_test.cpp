@@ -3,6 +3,7 @@
 // and leaves nothing behind. Named for the worker tests, so the thread-sanitizer build
 // runs them.
 #include "engine/convert.h"
+#include "job_file.h"
 #include "engine/pcx_output.h"
 #include "engine_fixture.h"
 #include "settings/settings.h"
@@ -30,7 +31,7 @@ class WorkerStreamedRows : public ::testing::Test {
         std::filesystem::create_directory(out, ec);
         gJob.currentInput = input;
         gJob.outputFolder = out;
-        EXPECT_EQ(ConvertFile(mode), expected);
+        EXPECT_EQ(ConvertJobFile(mode), expected);
         const std::vector<std::string> names = FolderNames(out);
         if (expected != Reason::kNone) {
             EXPECT_TRUE(names.empty());
