@@ -1,6 +1,13 @@
 #include "platform/threads.h"
 
+#include <atomic>
 #include <new>
+
+namespace {
+
+std::atomic<int> gMostThreads{-1}; // tests only
+
+} // namespace
 
 void* ThreadSet::Run(void* launch) {
     const Launch& self = *static_cast<const Launch*>(launch);
@@ -13,7 +20,8 @@ int ThreadSet::Start(int count, Work work, void* context) {
     if (count <= 0) return 0;
     launches_.reset(new (std::nothrow) Launch[static_cast<size_t>(count)]);
     if (!launches_) return 0;
-    while (started_ < count) {
+    const int most = gMostThreads.load();
+    while (started_ < count && (most < 0 || started_ < most)) {
         Launch& launch = launches_[static_cast<size_t>(started_)];
         launch.work = work;
         launch.context = context;
@@ -29,4 +37,8 @@ void ThreadSet::Join() {
         pthread_join(launches_[static_cast<size_t>(i)].thread, nullptr);
     started_ = 0;
     launches_.reset();
+}
+
+void LimitThreadsForTests(int most) {
+    gMostThreads.store(most);
 }

@@ -43,3 +43,7 @@ class ThreadSet {
     std::unique_ptr<Launch[]> launches_;
     int started_ = 0;
 };
+
+// For tests: from now on at most `most` threads of each set start, as when the system
+// refuses more (-1: no limit).
+void LimitThreadsForTests(int most);

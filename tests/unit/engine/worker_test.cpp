@@ -6,6 +6,7 @@
 #include "engine/naming.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -295,6 +296,42 @@ TEST(Worker, ConvertsTheJobItIsGiven) {
     const Snapshot untouched = Read();
     EXPECT_EQ(untouched.index, 0);
     EXPECT_EQ(untouched.converted, 0);
+}
+
+// Helpers the system refuses leave their files to the threads that started; a worker
+// that cannot have a thread runs the job on the caller's.
+TEST(Worker, ThreadsThatCannotStartLeaveTheirFilesToTheOthers) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
+        files.push_back(GoodPicture(temp, name));
+    for (int most : {0, 1}) {
+        SCOPED_TRACE(most);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareJob(temp, files);
+        gSettings.threads = 4;
+        LimitThreadsForTests(most);
+        ResetJobProgress(gJobProgress);
+        const JobOutcome outcome = RunBatchJob(gSettings, gJob, gJobProgress);
+        EXPECT_EQ(outcome.convertedCount, 5);
+        EXPECT_TRUE(outcome.failures.empty());
+
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareJob(temp, files);
+        LimitThreadsForTests(most);
+        ResetJobProgress(gJobProgress);
+        BatchWorker worker;
+        worker.Start(gSettings, gJob, gJobProgress);
+        if (most == 0) {
+            EXPECT_TRUE(worker.Finished()); // it ran on this thread
+        }
+        worker.Join();
+        LimitThreadsForTests(-1);
+        EXPECT_TRUE(worker.Finished());
+        EXPECT_EQ(worker.Outcome().convertedCount, 5);
+        EXPECT_EQ(Read().converted, 5);
+        EXPECT_EQ(FolderNames(temp.path + "out").size(), 5u);
+    }
 }
 
 TEST(Worker, StoppedBeforeTheFirstFile) {

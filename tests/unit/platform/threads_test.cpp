@@ -71,4 +71,21 @@ TEST(ThreadSet, JoinsEarlierThreadsBeforeStartingAgainAndWhenItGoes) {
     EXPECT_EQ(finished.load(), 5);
 }
 
+// Where the system gives fewer threads than asked, the first ones run and say so.
+TEST(ThreadSet, TellsHowManyTheSystemGave) {
+    for (int most : {0, 1, 3}) {
+        LimitThreadsForTests(most);
+        std::vector<std::atomic<int>> runs(5);
+        auto work = [&](int index) { runs[static_cast<size_t>(index)].fetch_add(1); };
+        ThreadSet threads;
+        const int started = threads.Start(5, work);
+        threads.Join();
+        LimitThreadsForTests(-1);
+        EXPECT_EQ(started, most);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), static_cast<int>(i) < most ? 1 : 0)
+                << most << " thread " << i;
+    }
+}
+
 } // namespace
