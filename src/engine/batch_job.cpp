@@ -78,9 +78,9 @@ class SharedRun {
   public:
     SharedRun(const ConversionSettings& settings, JobProgress& progress,
               std::vector<PlannedFile> files, FileValues job, bool listing)
-        : settings_(settings), progress_(progress), files_(std::move(files)),
-          job_(std::move(job)), named_(files_.size(), false), outcomes_(files_.size()),
-          finished_(files_.size(), false), listing_(listing) {
+        : settings_(settings), progress_(progress), files_(std::move(files)), job_(std::move(job)),
+          named_(files_.size(), false), outcomes_(files_.size()), finished_(files_.size(), false),
+          listing_(listing) {
         // Every input of the job, known before any file is converted: by identity where
         // the file exists, else by its full name.
         for (const PlannedFile& file : files_) {
@@ -351,8 +351,7 @@ JobOutcome RunBatchJob(const ConversionSettings& settings, JobState& job, JobPro
     return outcome;
 }
 
-void BatchWorker::Start(const ConversionSettings& settings, JobState& job,
-                        JobProgress& progress) {
+void BatchWorker::Start(const ConversionSettings& settings, JobState& job, JobProgress& progress) {
     Join();
     finished_ = false;
     settings_ = &settings;
