@@ -27,18 +27,18 @@ bool IsShortName(const RunOptionDef& row, const std::string& name) {
 }
 
 // The handlers of the options that take a file, folder or extension.
-void TakeInput(const std::string& file, bool word) {
-    if (gJob.inputArguments.empty()) gJob.inputArgument = file;
-    gJob.inputArguments.push_back(NamedInput{file, word});
-    gJob.commandLineJob = 1;
+void TakeInput(JobState& job, const std::string& file, bool word) {
+    if (job.inputArguments.empty()) job.inputArgument = file;
+    job.inputArguments.push_back(NamedInput{file, word});
+    job.commandLineJob = 1;
 }
 
-void TakeOutput(const std::string& folder) {
-    gJob.outputFolder = folder;
+void TakeOutput(JobState& job, const std::string& folder) {
+    job.outputFolder = folder;
 }
 
-void TakeConversion(const std::string& extension) {
-    gJob.outputFormat = extension;
+void TakeConversion(JobState& job, const std::string& extension) {
+    job.outputFormat = extension;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -80,33 +80,33 @@ std::string StripQuotes(const std::string& value) {
 }
 
 // Stores a value into the option's field (and its second field).
-void ApplyOption(const OptionDef& def, const std::string& value) {
+void ApplyOption(const OptionDef& def, const std::string& value, ConversionSettings& settings) {
     switch (def.cli.kind) {
     case CliKind::Int:
         // A checked option's value that is no number is kept as one below its range,
         // so that the run refuses it as it refuses a number out of range.
         if (def.range.use == RangeUse::Checked && !IsIntegerValue(TrimBlanks(value)))
-            SetInt(def, gSettings, static_cast<int64_t>(def.range.lo) - 1);
+            SetInt(def, settings, static_cast<int64_t>(def.range.lo) - 1);
         else
-            SetInt(def, gSettings, ParseIntegerValue(TrimBlanks(value)));
+            SetInt(def, settings, ParseIntegerValue(TrimBlanks(value)));
         break;
     case CliKind::Float:
-        SetFloat(def, gSettings, ParseDecimalValue(TrimBlanks(value)));
+        SetFloat(def, settings, ParseDecimalValue(TrimBlanks(value)));
         break;
     case CliKind::Keyword:
-        if (def.cli.list) SetInt(def, gSettings, KeywordValue(*def.cli.list, TrimBlanks(value)));
+        if (def.cli.list) SetInt(def, settings, KeywordValue(*def.cli.list, TrimBlanks(value)));
         break;
     case CliKind::Text:
-        SetString(def, gSettings, value);
+        SetString(def, settings, value);
         break;
     case CliKind::Switch:
-        SetInt(def, gSettings, def.cli.switchValue);
+        SetInt(def, settings, def.cli.switchValue);
         break;
     case CliKind::None:
         return;
     }
     if (def.cli.alsoField >= 0)
-        SetInt(Option(static_cast<FieldId>(def.cli.alsoField)), gSettings, def.cli.alsoValue);
+        SetInt(Option(static_cast<FieldId>(def.cli.alsoField)), settings, def.cli.alsoValue);
 }
 
 int DigitValue(char c, int base) {
@@ -207,7 +207,7 @@ double ParseDecimalValue(const std::string& text) {
     return negative ? -value : value;
 }
 
-RunValues ParseOptions(const Arguments& args) {
+RunValues ParseOptions(const Arguments& args, ConversionSettings& settings, JobState& job) {
     RunValues run;
     const int count = static_cast<int>(args.size());
     for (int position = 0; position < count; ++position) {
@@ -236,7 +236,7 @@ RunValues ParseOptions(const Arguments& args) {
                     JoinQuoted(args, position, value);
                 value = StripQuotes(value);
                 if (option->what == RunOption::Input) {
-                    TakeInput(value, false);
+                    TakeInput(job, value, false);
                     // The words after the value up to the next option are further
                     // inputs, as a shell's pattern gives them; the job refuses those that
                     // name nothing. A word beginning with "-" that names a file and no
@@ -248,12 +248,12 @@ RunValues ParseOptions(const Arguments& args) {
                         const std::string word = OptionName(args, position).empty()
                                                      ? StripQuotes(OptionValue(args, position))
                                                      : TrimSpaces(arg);
-                        if (!word.empty()) TakeInput(word, true);
+                        if (!word.empty()) TakeInput(job, word, true);
                     }
                 } else if (option->what == RunOption::Output) {
-                    TakeOutput(value);
+                    TakeOutput(job, value);
                 } else {
-                    TakeConversion(value);
+                    TakeConversion(job, value);
                 }
                 break;
             }
@@ -264,14 +264,14 @@ RunValues ParseOptions(const Arguments& args) {
                     return run;
                 }
                 JoinQuoted(args, position, value);
-                if (!LoadProfile(StripQuotes(value))) {
+                if (!LoadProfile(StripQuotes(value), settings)) {
                     run.errorText = kInvalidProfile;
                     return run;
                 }
                 break;
             }
             case RunOption::Debug:
-                gJob.mode = "DEBUG";
+                job.mode = "DEBUG";
                 break;
             case RunOption::Quiet:
                 run.quiet = true;
@@ -301,12 +301,12 @@ RunValues ParseOptions(const Arguments& args) {
                 value = StripQuotes(value);
             }
         }
-        ApplyOption(*def, value);
+        ApplyOption(*def, value, settings);
     }
     return run;
 }
 
-bool LoadProfile(const std::string& path) {
+bool LoadProfile(const std::string& path, ConversionSettings& settings) {
     if (path.empty()) return false;
     IniFile ini;
     if (!ReadIniFile(path, ini)) return false;
@@ -320,7 +320,7 @@ bool LoadProfile(const std::string& path) {
         std::string value = entry.value;
         if (def->cli.kind == CliKind::Text)
             value = def == mask ? StripQuotes(value) : TrimSpaces(value);
-        ApplyOption(*def, value);
+        ApplyOption(*def, value, settings);
     }
     return true;
 }
@@ -339,7 +339,7 @@ int RunCommandLine(int argc, char** argv) {
         if (mode->what == RunOption::Help) return PrintHelp();
         return kContinueToWindowMode;
     }
-    return FinishCommandLine(ParseOptions(args));
+    return FinishCommandLine(ParseOptions(args, gSettings, gJob));
 }
 
 std::string WordLookingLikeAFile(const Arguments& args) {

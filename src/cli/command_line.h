@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct ConversionSettings;
+struct JobState;
 struct OptionDef;
 
 // Returned by RunCommandLine when start-up continues into window mode.
@@ -43,12 +45,14 @@ struct RunValues {
     bool pause = false;
 };
 
-// The option loop over every argument: fills gSettings and gJob and the run values.
-RunValues ParseOptions(const Arguments& args);
+// The option loop over every argument: fills the settings and the job record given
+// (the options, the inputs, the output folder and format, the debug mode) and returns
+// the run values.
+RunValues ParseOptions(const Arguments& args, ConversionSettings& settings, JobState& job);
 
-// Reads the [CLI] group of a profile file into gSettings. False for an empty path or
-// a file that cannot be read.
-bool LoadProfile(const std::string& path);
+// Reads the [CLI] group of a profile file into the settings. False for an empty path
+// or a file that cannot be read.
+bool LoadProfile(const std::string& path, ConversionSettings& settings);
 
 // Readers of option values.
 int32_t ParseIntegerValue(const std::string& text); // decimal, "$" hex, "%" binary

@@ -94,24 +94,21 @@ bool RunCommandLineJob(bool quiet) {
     }
 
     status(GetText("General", "Converting"));
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     // The worker's lines name the files ("Processing: ", "Saving As: "); nothing else
     // in them is escaped.
     SetJobLineSink(debug ? JobLineSink([](const std::string& line) { PrintLine(ShownName(line)); })
                          : JobLineSink());
+    JobOutcome outcome;
     {
         BatchWorker worker;
-        worker.Start();
+        worker.Start(gSettings, gJob, gJobProgress);
+        worker.Join();
+        outcome = worker.Outcome();
     }
     SetJobLineSink({});
-    int converted = 0;
-    std::vector<FileFailure> failures;
-    {
-        std::lock_guard<std::mutex> guard(gJobLock);
-        converted = gJobProgress.convertedCount;
-        failures = gJobProgress.failures;
-    }
-    for (const FileFailure& failure : failures)
+    const int converted = outcome.convertedCount;
+    for (const FileFailure& failure : outcome.failures)
         PrintError("Error: " + FillTemplate(GetText("Reason", "Cannot Convert"), failure.file,
                                             ReasonText(failure.reason)));
     if (converted != 0) {

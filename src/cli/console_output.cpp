@@ -148,7 +148,7 @@ std::string Shown(const OptionDef& def) {
     if (IsStringType(def.type)) return GetString(def, gSettings);
     // The threads a job uses (0 stands for one a core), or the value that is refused.
     if (&def == &Option(FieldId::threads) && PassesRunCheck(def, gSettings))
-        return std::to_string(WorkerThreadCount(std::numeric_limits<size_t>::max()));
+        return std::to_string(WorkerThreadCount(gSettings, std::numeric_limits<size_t>::max()));
     if (def.showList) return KeywordName(*def.showList, static_cast<int>(GetInt(def, gSettings)));
     if (def.type == FieldType::Float32) {
         char text[64];

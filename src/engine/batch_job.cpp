@@ -3,17 +3,16 @@
 
 #include "engine/convert.h"
 #include "engine/file_values.h"
+#include "platform/hidden_file.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
-#include <pthread.h>
 #include <set>
 
 JobProgress gJobProgress;
-std::mutex gJobLock;
 
 namespace {
 
@@ -27,9 +26,11 @@ int gWaitingAtGate = 0;
 
 JobLineSink gLineSink;
 
-// The threads of one job never exceed this: each file being written may hold a
-// temporary name that the signal handlers must be able to find.
+// The threads of one job never exceed this: each file being written may hold two
+// temporary names at once that the signal handlers must be able to find.
 constexpr int kMostWorkerThreads = 32;
+static_assert(2 * kMostWorkerThreads <= kTemporaryFileSlots,
+              "every file a job writes at once needs two temporary-name slots");
 
 void PassGate() {
     std::unique_lock<std::mutex> lock(gGateLock);
@@ -54,14 +55,15 @@ struct FileOutcome {
     FileValues values;
 };
 
-void ApplyFileTimestamp(const std::string& input, const std::string& output) {
+void ApplyFileTimestamp(const ConversionSettings& settings, const std::string& input,
+                        const std::string& output) {
     int32_t date = 0;
-    switch (static_cast<kw::Timestamp>(gSettings.fileTimestamp)) {
+    switch (static_cast<kw::Timestamp>(settings.fileTimestamp)) {
     case kw::Timestamp::Original:
         if (GetModificationTime(input, date)) SetModificationTime(output, date);
         break;
     case kw::Timestamp::Custom:
-        SetModificationTime(output, gSettings.customTimestamp);
+        SetModificationTime(output, settings.customTimestamp);
         break;
     default:
         break;
@@ -74,9 +76,11 @@ void ApplyFileTimestamp(const std::string& input, const std::string& output) {
 // in order, once the file and all before it are done.
 class SharedRun {
   public:
-    SharedRun(std::vector<PlannedFile> files, FileValues job, bool listing)
-        : files_(std::move(files)), job_(std::move(job)), named_(files_.size(), false),
-          outcomes_(files_.size()), finished_(files_.size(), false), listing_(listing) {
+    SharedRun(const ConversionSettings& settings, JobProgress& progress,
+              std::vector<PlannedFile> files, FileValues job, bool listing)
+        : settings_(settings), progress_(progress), files_(std::move(files)), job_(std::move(job)),
+          named_(files_.size(), false), outcomes_(files_.size()), finished_(files_.size(), false),
+          listing_(listing) {
         // Every input of the job, known before any file is converted: by identity where
         // the file exists, else by its full name.
         for (const PlannedFile& file : files_) {
@@ -95,13 +99,15 @@ class SharedRun {
     bool Next(size_t& index) {
         PassGate();
         std::lock_guard<std::mutex> guard(lock_);
-        if (!gJobProgress.running || next_ == files_.size()) return false;
+        if (!progress_.running || next_ == files_.size()) return false;
         index = next_++;
-        std::lock_guard<std::mutex> progress(gJobLock);
-        gJobProgress.currentIndex = static_cast<int32_t>(index + 1);
-        gJobProgress.currentFile = files_[index].input;
+        std::lock_guard<std::mutex> progress(progress_.lock);
+        progress_.currentIndex = static_cast<int32_t>(index + 1);
+        progress_.currentFile = files_[index].input;
         return true;
     }
+
+    const ConversionSettings& Settings() const { return settings_; }
 
     const PlannedFile& File(size_t index) const { return files_[index]; }
     // The values every file of the job starts from.
@@ -173,6 +179,8 @@ class SharedRun {
         return error ? path : full.lexically_normal().string();
     }
 
+    const ConversionSettings& settings_;
+    JobProgress& progress_;
     std::vector<PlannedFile> files_;
     std::set<FileIdentity> inputs_;
     std::set<std::string> missingInputs_;
@@ -201,14 +209,15 @@ FileOutcome ConvertPlannedFile(SharedRun& run, size_t index) {
     outcome.values.randomNumber = file.randomNumber;
     if (!file.outputFolder.empty()) outcome.values.outputFolder = file.outputFolder;
     outcome.reason = ConvertFile(
-        gSettings, outcome.values,
+        run.Settings(), outcome.values,
         [&run, index](const std::string& path) {
             // No output takes the place of a picture of the job, whichever file comes first.
             if (run.IsOtherInput(index, path)) return Reason::kReplacesJobInput;
             return run.ClaimName(index, path);
         },
         ConvertMode{false, run.encodeThreads});
-    if (outcome.reason == Reason::kNone) ApplyFileTimestamp(file.input, outcome.values.outputPath);
+    if (outcome.reason == Reason::kNone)
+        ApplyFileTimestamp(run.Settings(), file.input, outcome.values.outputPath);
     return outcome;
 }
 
@@ -216,11 +225,6 @@ void ConvertFiles(SharedRun& run) {
     size_t index = 0;
     while (run.Next(index))
         run.Finish(index, ConvertPlannedFile(run, index));
-}
-
-void* ConvertFilesThread(void* run) {
-    ConvertFiles(*static_cast<SharedRun*>(run));
-    return nullptr;
 }
 
 // The random numbers "%rnd%" takes, from 1.
@@ -263,22 +267,16 @@ std::vector<PlannedFile> PlanFiles(JobState& job) {
     return files;
 }
 
-void* RunBatchJobThread(void* worker) {
-    RunBatchJob();
-    static_cast<std::atomic<bool>*>(worker)->store(true);
-    return nullptr;
-}
-
 } // namespace
 
-void ResetJobProgress() {
+void ResetJobProgress(JobProgress& progress) {
     {
-        std::lock_guard<std::mutex> guard(gJobLock);
-        gJobProgress.currentIndex = 0;
-        gJobProgress.currentFile.clear();
-        gJobProgress.convertedCount = 0;
-        gJobProgress.failures.clear();
-        gJobProgress.running = true;
+        std::lock_guard<std::mutex> guard(progress.lock);
+        progress.currentIndex = 0;
+        progress.currentFile.clear();
+        progress.convertedCount = 0;
+        progress.failures.clear();
+        progress.running = true;
     }
     HoldWorker(false);
 }
@@ -306,9 +304,9 @@ void SetJobLineSink(JobLineSink sink) {
     gLineSink = std::move(sink);
 }
 
-int WorkerThreadCount(size_t files) {
+int WorkerThreadCount(const ConversionSettings& settings, size_t files) {
     int threads = ProcessorCount();
-    if (gSettings.threads > 0 && gSettings.threads < threads) threads = gSettings.threads;
+    if (settings.threads > 0 && settings.threads < threads) threads = settings.threads;
     threads = std::min(threads, kMostWorkerThreads);
     return static_cast<int>(
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(files, 1)));
@@ -318,61 +316,56 @@ int FileEncodeThreads(int workerThreads) {
     return workerThreads > 1 ? 1 : ProcessorCount();
 }
 
-int RunBatchJob() {
-    const bool listing = gJob.commandLineJob && gJob.mode == "DEBUG" && gLineSink;
-    SharedRun run(PlanFiles(gJob), JobFileValues(gJob), listing);
-    const int threads = WorkerThreadCount(gJob.fileMap.size());
+JobOutcome RunBatchJob(const ConversionSettings& settings, JobState& job, JobProgress& progress) {
+    const bool listing = job.commandLineJob && job.mode == "DEBUG" && gLineSink;
+    SharedRun run(settings, progress, PlanFiles(job), JobFileValues(job), listing);
+    const int threads = WorkerThreadCount(settings, job.fileMap.size());
     run.encodeThreads = FileEncodeThreads(threads);
     // This thread converts as well; a thread that cannot be started leaves its share
     // to the others.
-    std::vector<pthread_t> helpers;
-    for (int i = 1; i < threads; ++i) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, ConvertFilesThread, &run) == 0)
-            helpers.push_back(thread);
-    }
+    auto convert = [&run](int) { ConvertFiles(run); };
+    ThreadSet helpers;
+    helpers.Start(threads - 1, convert);
     ConvertFiles(run);
-    for (pthread_t thread : helpers)
-        pthread_join(thread, nullptr);
+    helpers.Join();
 
-    int32_t converted = 0;
-    std::vector<FileFailure> failures;
+    JobOutcome outcome;
     for (size_t i = 0; i < run.Started(); ++i) {
-        const FileOutcome& outcome = run.Outcomes()[i];
-        if (outcome.reason == Reason::kNone)
-            ++converted;
+        const FileOutcome& file = run.Outcomes()[i];
+        if (file.reason == Reason::kNone)
+            ++outcome.convertedCount;
         else
-            failures.push_back(FileFailure{run.File(i).input, outcome.reason});
+            outcome.failures.push_back(FileFailure{run.File(i).input, file.reason});
     }
     // The job record keeps what the last file started found out.
     if (run.Started() > 0) {
         const FileOutcome& last = run.Outcomes()[run.Started() - 1];
-        gJob.currentInput = last.values.input;
-        gJob.currentSubFolder = last.values.subFolder;
-        StoreFileValues(last.values, gJob);
-        gJob.outputBitDepth = run.Job().outputBitDepth;
+        job.currentInput = last.values.input;
+        job.currentSubFolder = last.values.subFolder;
+        StoreFileValues(last.values, job);
+        job.outputBitDepth = run.Job().outputBitDepth;
     }
-    std::lock_guard<std::mutex> guard(gJobLock);
-    gJobProgress.convertedCount = converted;
-    gJobProgress.failures = std::move(failures);
-    return 0;
+    std::lock_guard<std::mutex> guard(progress.lock);
+    progress.convertedCount = outcome.convertedCount;
+    progress.failures = outcome.failures;
+    return outcome;
 }
 
-void BatchWorker::Start() {
+void BatchWorker::Start(const ConversionSettings& settings, JobState& job, JobProgress& progress) {
     Join();
     finished_ = false;
-    pthread_t thread;
-    started_ = pthread_create(&thread, nullptr, RunBatchJobThread, &finished_) == 0;
-    if (started_) {
-        thread_ = thread;
-        return;
-    }
-    RunBatchJob();
-    finished_ = true;
+    settings_ = &settings;
+    job_ = &job;
+    progress_ = &progress;
+    outcome_ = JobOutcome{};
+    auto work = [](void* worker, int) {
+        BatchWorker& self = *static_cast<BatchWorker*>(worker);
+        self.outcome_ = RunBatchJob(*self.settings_, *self.job_, *self.progress_);
+        self.finished_ = true;
+    };
+    if (thread_.Start(1, work, this) == 1) return;
+    work(this, 0);
 }
-
 void BatchWorker::Join() {
-    if (!started_) return;
-    pthread_join(thread_, nullptr);
-    started_ = false;
+    thread_.Join();
 }

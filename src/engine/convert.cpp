@@ -195,10 +195,3 @@ Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
     if (!pcx) return Either(why, Reason::kOutOfMemory);
     return WriteOutput(file, [&pcx](const File& out) { return SavePcx(pcx, out); });
 }
-
-Reason ConvertFile(const ConvertMode& mode) {
-    FileValues file = JobFileValues(gJob);
-    const Reason reason = ConvertFile(gSettings, file, {}, mode);
-    StoreFileValues(file, gJob);
-    return reason;
-}

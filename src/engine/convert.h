@@ -29,10 +29,6 @@ using OutputNameCheck = std::function<Reason(const std::string& outputPath)>;
 // on several threads at once.
 Reason ConvertFile(const ConversionSettings& settings, FileValues& file,
                    const OutputNameCheck& checkName = {}, const ConvertMode& mode = {});
-// The worker's conversion of the job's current input: the file's record is made from
-// the job record, and what converting found out is copied back into it (for the
-// worker's debug line and the file time stamp).
-Reason ConvertFile(const ConvertMode& mode = {});
 // For tests: whether the last ConvertFile of this thread streamed its rows.
 bool LastConversionStreamed();
 

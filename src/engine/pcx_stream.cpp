@@ -3,6 +3,7 @@
 #include "engine/pcx_encoder.h"
 #include "engine/pcx_output.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -86,33 +84,33 @@ Reason WriteInOneThread(PcxRowFeed& feed, const Plan& plan, PcxFile& file) {
 // guarded by lock.
 class Pipeline {
   public:
-    Pipeline(PcxRowFeed& feed, const Plan& plan, PcxFile& file, std::vector<Chunk>& ring)
-        : feed_(feed), plan_(plan), file_(file), ring_(ring) {}
+    Pipeline(PcxRowFeed& feed, const Plan& plan, PcxFile& file, Chunk* ring, size_t ringSize)
+        : feed_(feed), plan_(plan), file_(file), ring_(ring), ringSize_(ringSize) {}
 
-    // The calling thread reads; the others encode and write.
-    Reason Run(int encoders) {
-        std::vector<std::thread> threads;
-        bool started = true;
-        try {
-            threads.emplace_back([this] { Write(); });
-            for (int i = 0; i < encoders; ++i)
-                threads.emplace_back([this] { Encode(); });
-        } catch (const std::system_error&) {
-            started = false;
-        }
+    // The calling thread reads; the others write (the first) and encode. False when no
+    // encoder could be started beside the writer: then nothing was read or written.
+    bool Run(int encoders, Reason& result) {
+        auto work = [this](int index) {
+            if (index == 0)
+                Write();
+            else
+                Encode();
+        };
+        ThreadSet threads;
+        const bool started = threads.Start(1 + encoders, work) >= 2;
         if (started) ReadAll();
         if (!started) {
             std::lock_guard<std::mutex> hold(lock_);
             stop_ = true;
         }
         changed_.notify_all();
-        for (std::thread& t : threads)
-            t.join();
-        return started ? failure_ : Reason::kOutOfMemory;
+        threads.Join();
+        result = failure_;
+        return started;
     }
 
   private:
-    Chunk& Slot(int chunk) { return ring_[static_cast<size_t>(chunk) % ring_.size()]; }
+    Chunk& Slot(int chunk) { return ring_[static_cast<size_t>(chunk) % ringSize_]; }
 
     void Fail(Reason reason) {
         if (failure_ == Reason::kNone) failure_ = reason;
@@ -195,7 +193,8 @@ class Pipeline {
     PcxRowFeed& feed_;
     const Plan& plan_;
     PcxFile& file_; // the writing thread's alone
-    std::vector<Chunk>& ring_;
+    Chunk* ring_;
+    size_t ringSize_;
     std::mutex lock_;
     std::condition_variable changed_;
     int nextToEncode_ = 0;
@@ -226,15 +225,18 @@ Reason WritePcxRows(PcxRowFeed& feed, const File& out, int encodeThreads) {
     if (static_cast<int64_t>(width) * height < kThreadedPixels) encoders = 1;
     encoders = std::min(encoders, plan.chunks);
     Reason written = Reason::kNone;
-    if (encoders <= 1) {
-        written = WriteInOneThread(feed, plan, file);
-    } else {
+    bool threaded = false;
+    if (encoders > 1) {
         // Enough chunks in flight that no encoder waits for the reader or the writer.
-        std::vector<Chunk> ring(static_cast<size_t>(2 * encoders + 2));
-        for (Chunk& chunk : ring)
-            if (!AllocateChunk(chunk, feed, plan)) return Finished(file, Reason::kOutOfMemory);
-        written = Pipeline(feed, plan, file, ring).Run(encoders);
+        const size_t ringSize = static_cast<size_t>(2 * encoders + 2);
+        auto ring = Buffer<Chunk>(ringSize);
+        if (!ring) return Finished(file, Reason::kOutOfMemory);
+        for (size_t i = 0; i < ringSize; ++i)
+            if (!AllocateChunk(ring[i], feed, plan)) return Finished(file, Reason::kOutOfMemory);
+        // Where no thread can be started the file is written in this one.
+        threaded = Pipeline(feed, plan, file, ring.get(), ringSize).Run(encoders, written);
     }
+    if (!threaded) written = WriteInOneThread(feed, plan, file);
     if (written == Reason::kNone && !file.Put(PcxTrailer(), kPcxTrailerSize))
         written = Reason::kWriteError;
     // A failed write reports the system's reason (a full disk) rather than the plain

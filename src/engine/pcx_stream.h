@@ -31,11 +31,9 @@ class PcxRowFeed {
     virtual void Row(const RowLines& lines, int i, uint8_t* rgb) const = 0;
 };
 
-// The encoding threads of a conversion: 0 takes one a processor; 1 does all the work
-// in the calling thread (as when several files are converted at once).
-inline constexpr int kEncodeThreadsPerCore = 0;
-
 // Writes the rows as a PCX file into the open file. Reason::kNone when
 // every byte reached the file, else the reader's reason, or why the write failed.
-// Small pictures are written in the calling thread whatever encodeThreads says.
+// encodeThreads is the number of encoding threads: 0 takes one a processor; 1 does all
+// the work in the calling thread (as when several files are converted at once). Small
+// pictures are written in the calling thread whatever encodeThreads says.
 Reason WritePcxRows(PcxRowFeed& feed, const File& out, int encodeThreads);

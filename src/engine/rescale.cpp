@@ -1,6 +1,7 @@
 #include "engine/rescale.h"
 
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -252,20 +252,18 @@ template <class Work> void ShareOut(unsigned count, int threads, const Work& wor
     const auto bound = [&](unsigned part) {
         return static_cast<unsigned>(uint64_t(count) * part / parts);
     };
-    std::vector<std::thread> helpers;
-    std::vector<unsigned> leftOver;
-    for (unsigned p = 1; p < parts; ++p) {
-        try {
-            helpers.emplace_back([&work, first = bound(p), end = bound(p + 1)] { work(first, end); });
-        } catch (const std::system_error&) {
-            leftOver.push_back(p);
-        }
-    }
-    work(0, bound(1));
-    for (unsigned p : leftOver)
+    // Helper i does part i + 1.
+    auto part = [&](int helper) {
+        const unsigned p = static_cast<unsigned>(helper) + 1;
         work(bound(p), bound(p + 1));
-    for (std::thread& helper : helpers)
-        helper.join();
+    };
+    ThreadSet helpers;
+    const int helpersWanted = static_cast<int>(parts) - 1;
+    const unsigned started = static_cast<unsigned>(helpers.Start(helpersWanted, part));
+    work(0, bound(1));
+    for (unsigned p = started + 1; p < parts; ++p)
+        work(bound(p), bound(p + 1));
+    helpers.Join();
 }
 
 // src across into dst (of the same height), scanline by scanline, or several at once.
@@ -277,10 +275,9 @@ bool FilterAcross(FIBITMAP* src, FIBITMAP* dst, const Weights& weights, int thre
     ShareOut(height, threads, [&](unsigned first, unsigned end) {
         unsigned y = first;
 #if defined(__SSE2__)
-        std::vector<double> values;
-        try {
-            values.resize(size_t(srcWidth) * kChannels * kRowsAtOnce);
-        } catch (const std::bad_alloc&) {
+        const std::unique_ptr<double[]> values(
+            new (std::nothrow) double[size_t(srcWidth) * kChannels * kRowsAtOnce]);
+        if (!values) {
             allocated = false;
             return;
         }
@@ -291,7 +288,7 @@ bool FilterAcross(FIBITMAP* src, FIBITMAP* dst, const Weights& weights, int thre
                 from[r] = FreeImage_GetScanLine(src, static_cast<int>(y + r));
                 to[r] = FreeImage_GetScanLine(dst, static_cast<int>(y + r));
             }
-            FilterRows<kChannels>(from, srcWidth, to, dstWidth, weights, values.data());
+            FilterRows<kChannels>(from, srcWidth, to, dstWidth, weights, values.get());
         }
 #endif
         for (; y < end; ++y)
@@ -310,10 +307,9 @@ bool FilterDown(FIBITMAP* src, FIBITMAP* dst, int channels, const Weights& weigh
     const int widest = *std::max_element(weights.count.begin(), weights.count.end());
     std::atomic<bool> allocated = true;
     ShareOut(height, threads, [&](unsigned first, unsigned end) {
-        std::vector<const uint8_t*> lines;
-        try {
-            lines.resize(static_cast<size_t>(widest));
-        } catch (const std::bad_alloc&) {
+        const std::unique_ptr<const uint8_t*[]> lines(
+            new (std::nothrow) const uint8_t*[static_cast<size_t>(std::max(widest, 1))]);
+        if (!lines) {
             allocated = false;
             return;
         }
@@ -326,7 +322,7 @@ bool FilterDown(FIBITMAP* src, FIBITMAP* dst, int channels, const Weights& weigh
             size_t k = 0;
 #if defined(__SSE2__)
             for (; k + kValuesAtOnce <= values; k += kValuesAtOnce)
-                FilterEight(lines.data(), w, count, k, out);
+                FilterEight(lines.get(), w, count, k, out);
 #endif
             for (; k < values; ++k) {
                 double sum = 0;

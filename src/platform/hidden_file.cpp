@@ -22,8 +22,7 @@ namespace {
 
 // The signals that end the program on a user's or the system's request.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Two for each file a job may write at once (its threads are at most 32).
-constexpr int kSlots = 64;
+constexpr int kSlots = kTemporaryFileSlots;
 // Tries at a free temporary name before giving up.
 constexpr int kNameTries = 16;
 

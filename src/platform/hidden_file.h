@@ -77,6 +77,10 @@ class HiddenFile {
 // file is then unchanged and nothing is left behind.
 bool ReplaceFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode);
 
+// The visible temporary names the registry holds at once; whoever writes several files
+// at the same time keeps to this (the batch job limits its threads by it).
+inline constexpr int kTemporaryFileSlots = 64;
+
 // The registry of visible temporary files that the signal handlers remove. Register
 // installs the handlers the first time (a signal the process ignores stays ignored)
 // and gives a slot, or -1 when every slot is taken or the path is too long.

@@ -174,9 +174,9 @@ void ShowConvertProgress() {
     if (cw <= 0) cw = 7;
     const int budget = 280 / cw;
 
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     BatchWorker worker;
-    worker.Start();
+    worker.Start(gSettings, gJob, gJobProgress);
     bool workerRemembered = true;
     bool cancelled = false;
     int last = 0;
@@ -203,7 +203,7 @@ void ShowConvertProgress() {
             int i;
             std::string f;
             {
-                std::lock_guard<std::mutex> guard(gJobLock);
+                std::lock_guard<std::mutex> guard(gJobProgress.lock);
                 i = gJobProgress.currentIndex;
                 f = gJobProgress.currentFile;
             }
@@ -222,7 +222,7 @@ void ShowConvertProgress() {
         int c;
         std::vector<FileFailure> failures;
         {
-            std::lock_guard<std::mutex> guard(gJobLock);
+            std::lock_guard<std::mutex> guard(gJobProgress.lock);
             c = gJobProgress.convertedCount;
             last = std::max(last, gJobProgress.currentIndex);
             failures = gJobProgress.failures;
@@ -285,7 +285,7 @@ void ShowConvertProgress() {
         HoldWorker(true);
         if (ConfirmBreakConversion()) {
             cancelled = true;
-            std::lock_guard<std::mutex> guard(gJobLock);
+            std::lock_guard<std::mutex> guard(gJobProgress.lock);
             gJobProgress.running = false;
         }
         HoldWorker(false);

@@ -11,7 +11,7 @@ void ResetProcessState(StartMode mode) {
     ResetSettings(mode == StartMode::kCommandLine);
     gJob = JobState{};
     ResetJob();
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     gJobProgress.running = false; // no job has started
     SetJobLineSink({});
 }

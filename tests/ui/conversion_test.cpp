@@ -385,7 +385,7 @@ TEST_F(ConversionTest, BreakStopsBeforeFilesThatHadNotStarted) {
             if (gateOpened++ > 0) return;
             // Until the worker has taken the next file or ended the job.
             workerSeenAfterGate = WaitUntil([] {
-                std::lock_guard<std::mutex> guard(gJobLock);
+                std::lock_guard<std::mutex> guard(gJobProgress.lock);
                 return gJobProgress.currentIndex > 1 || gJobProgress.convertedCount > 0;
             });
         });

@@ -4,6 +4,7 @@
 #include "bmp_writer.h"
 #include "engine/bmp_reader.h"
 #include "engine/convert.h"
+#include "job_file.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -171,7 +172,7 @@ TEST_P(BmpChannels, LoadToImageMagicksColours) {
 // Through the whole conversion the colours stay exact and the alpha is dropped.
 TEST_P(BmpChannels, ConvertToImageMagicksColours) {
     const std::string out = PrepareJob(temp, path);
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(gJob.sourceBitDepth, GetParam().layout.bpp);
     EXPECT_EQ(gJob.outputBitDepth, 24);
     const std::string output = out + GetParam().name + ".pcx";

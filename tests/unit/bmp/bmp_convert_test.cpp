@@ -1,6 +1,7 @@
 #include "bmp_cases.h"
 #include "bmp_writer.h"
 #include "engine/convert.h"
+#include "job_file.h"
 #include "formats/formats.h"
 #include "settings/settings.h"
 #include "test_support.h"
@@ -21,7 +22,7 @@ TEST_P(BmpConversions, GiveThePixelsOfTheFileInPcx) {
     ASSERT_TRUE(WriteBmpFile(input, source, v.layout));
     const std::string out = PrepareJob(temp, input);
 
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     // The depth the file stores, also where it loads as another.
     EXPECT_EQ(gJob.sourceBitDepth, v.layout.bpp);
     const std::string output = out + v.name + ".pcx";
@@ -59,7 +60,7 @@ TEST(BmpConversion, RefusedFileWritesNothing) {
         const std::string input = temp.File(name);
         ASSERT_TRUE(WriteFile(input, bytes));
         const std::string out = PrepareJob(temp, input);
-        EXPECT_EQ(ConvertFile(), reason) << name;
+        EXPECT_EQ(ConvertJobFile(), reason) << name;
         EXPECT_EQ(gJob.sourceBitDepth, 0) << name;
         EXPECT_TRUE(FolderNames(out).empty()) << name;
     }

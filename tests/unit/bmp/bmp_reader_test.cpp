@@ -2,6 +2,7 @@
 #include "bmp_writer.h"
 #include "engine/bmp_reader.h"
 #include "engine/convert.h"
+#include "job_file.h"
 #include "test_support.h"
 
 #include <FreeImage.h>
@@ -262,7 +263,7 @@ TEST_P(BmpBadFiles, GiveAnEmptyImageAndTheirReason) {
     // A conversion refuses it for the same reason, streamed or from the whole picture.
     for (const ConvertMode& mode : {ConvertMode{.wholePicture = true}, ConvertMode{}}) {
         PrepareJob(temp, path);
-        EXPECT_EQ(ReasonKey(ConvertFile(mode)), ReasonKey(GetParam().reason))
+        EXPECT_EQ(ReasonKey(ConvertJobFile(mode)), ReasonKey(GetParam().reason))
             << (mode.wholePicture ? "whole picture" : "streamed");
     }
 }

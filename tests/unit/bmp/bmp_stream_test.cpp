@@ -5,6 +5,7 @@
 #include "bmp_writer.h"
 #include "colour_formula.h"
 #include "engine/convert.h"
+#include "job_file.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -129,7 +130,7 @@ std::string Convert(const TempFolder& temp, const std::string& input, const Step
                     const ConvertMode& mode, Reason* why = nullptr) {
     const std::string out = PrepareJob(temp, input);
     steps.set();
-    const Reason reason = ConvertFile(mode);
+    const Reason reason = ConvertJobFile(mode);
     if (why) *why = reason;
     const std::vector<std::string> names = FolderNames(out);
     std::string bytes = names.size() == 1 ? ReadFile(out + names[0]) : std::string();

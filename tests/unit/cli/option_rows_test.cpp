@@ -40,7 +40,7 @@ const OptionDef* RefusedAfter(const OptionDef& def, const std::string& value) {
         if (other.range.use == RangeUse::NotZero && &other != &def)
             args.push_back(std::string(other.cli.name) + "=1");
     args.push_back(std::string(def.cli.name) + "=" + value);
-    const RunValues run = ParseOptions(args);
+    const RunValues run = ParseOptions(args, gSettings, gJob);
     EXPECT_EQ(run.errorText, "");
     return ListGroup(def.group, def.format, false);
 }
@@ -94,7 +94,7 @@ TEST(OptionRows, ValuesWithinTheDialogRangeOnlyPassTheRun) {
     for (const char* arg : {"--rotation=400", "--threshold=300", "--wm-text-opacity=0"}) {
         SCOPED_TRACE(arg);
         ResetState();
-        ParseOptions({arg, "--wm-text=x"});
+        ParseOptions({arg, "--wm-text=x"}, gSettings, gJob);
         for (const char* group : {"Transform", "Adjustment", "Watermark"})
             EXPECT_EQ(ListGroup(group, "", false), nullptr);
     }
@@ -135,7 +135,7 @@ TEST(OptionRows, EveryLabelledRowIsListedWhileItsConditionHolds) {
 
 TEST(OptionRows, JoinedValuesShareTheirLine) {
     ResetState();
-    ParseOptions({"--width=50", "--width-unit=percent", "--height=7"});
+    ParseOptions({"--width=50", "--width-unit=percent", "--height=7"}, gSettings, gJob);
     std::vector<std::string> texts;
     for (const ListedLine& line : GroupListing("Transform", ""))
         texts.push_back(line.text);
@@ -143,7 +143,8 @@ TEST(OptionRows, JoinedValuesShareTheirLine) {
     EXPECT_TRUE(HasLine(texts, "Height: 7 pixels"));
 
     ResetState();
-    ParseOptions({"--wm-image=a.png", "--wm-image-x-offset=3", "--wm-image-y-offset=-4"});
+    ParseOptions({"--wm-image=a.png", "--wm-image-x-offset=3", "--wm-image-y-offset=-4"}, gSettings,
+                 gJob);
     texts.clear();
     for (const ListedLine& line : GroupListing("Watermark", ""))
         texts.push_back(line.text);

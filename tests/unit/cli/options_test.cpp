@@ -22,7 +22,7 @@ void ResetState() {
 
 RunValues Parse(const Arguments& args) {
     ResetState();
-    return ParseOptions(args);
+    return ParseOptions(args, gSettings, gJob);
 }
 
 } // namespace
@@ -337,6 +337,39 @@ TEST(OptionLoop, EveryTableOptionIsReachable) {
     }
 }
 
+// The loop and a profile fill the records they are given, the program's own untouched.
+TEST(OptionLoop, FillsTheRecordsItIsGiven) {
+    TempFolder temp;
+    WriteFile(temp.File("p.ini"), "[CLI]\n--height = 33\n");
+    ResetState();
+    const ConversionSettings programSettings = gSettings;
+    const JobState programJob = gJob;
+    ConversionSettings settings = gSettings;
+    JobState job = gJob;
+    const RunValues run = ParseOptions({"-i", "a.bmp", "b.bmp", "-o", "out", "-c", "pcx",
+                                        "--width=77", "-d", "--profile=" + temp.File("p.ini")},
+                                       settings, job);
+    EXPECT_EQ(run.errorText, "");
+    EXPECT_EQ(settings.imageWidth, 77);
+    EXPECT_EQ(settings.imageHeight, 33);
+    EXPECT_EQ(job.inputArgument, "a.bmp");
+    ASSERT_EQ(job.inputArguments.size(), 2u);
+    EXPECT_EQ(job.inputArguments[1].path, "b.bmp");
+    EXPECT_EQ(job.commandLineJob, 1);
+    EXPECT_EQ(job.outputFolder, "out");
+    EXPECT_EQ(job.outputFormat, "pcx");
+    EXPECT_EQ(job.mode, "DEBUG");
+
+    EXPECT_EQ(gSettings.imageWidth, programSettings.imageWidth);
+    EXPECT_EQ(gSettings.imageHeight, programSettings.imageHeight);
+    EXPECT_TRUE(gJob.inputArguments.empty());
+    EXPECT_EQ(gJob.inputArgument, programJob.inputArgument);
+    EXPECT_EQ(gJob.commandLineJob, programJob.commandLineJob);
+    EXPECT_EQ(gJob.outputFolder, programJob.outputFolder);
+    EXPECT_EQ(gJob.outputFormat, programJob.outputFormat);
+    EXPECT_EQ(gJob.mode, programJob.mode);
+}
+
 TEST(Profile, ReadsTheCliGroup) {
     TempFolder temp;
     const std::string profile = temp.File("p.ini");
@@ -357,7 +390,7 @@ TEST(Profile, ReadsTheCliGroup) {
                        "--wm-text-x-offset =\r\n");
     ResetState();
     gSettings.textXOffset = 99;
-    ASSERT_TRUE(LoadProfile(profile));
+    ASSERT_TRUE(LoadProfile(profile, gSettings));
     EXPECT_EQ(gSettings.imageWidth, 640);
     EXPECT_EQ(gSettings.doImageResize, 1);
     EXPECT_EQ(gSettings.imageResizeAlgorithm, 5);
@@ -376,7 +409,7 @@ TEST(Profile, FrameOpacityKey) {
     TempFolder temp;
     WriteFile(temp.File("p.ini"), "[CLI]\n--wm-solid-opacity = 100\n");
     ResetState();
-    ASSERT_TRUE(LoadProfile(temp.File("p.ini")));
+    ASSERT_TRUE(LoadProfile(temp.File("p.ini"), gSettings));
     EXPECT_EQ(gSettings.solidOpacity, 100);
     // ... which is not an option of the command line.
     Parse({"--wm-solid-opacity=50"});
@@ -421,12 +454,12 @@ TEST(Profile, WithoutTheGroupChangesNothing) {
     TempFolder temp;
     WriteFile(temp.File("p.ini"), "[General]\n--width = 5\n");
     ResetState();
-    EXPECT_TRUE(LoadProfile(temp.File("p.ini")));
+    EXPECT_TRUE(LoadProfile(temp.File("p.ini"), gSettings));
     EXPECT_EQ(gSettings.imageWidth, 0);
     EXPECT_EQ(gSettings.doImageResize, 0);
     WriteFile(temp.File("empty.ini"), "");
-    EXPECT_TRUE(LoadProfile(temp.File("empty.ini")));
-    EXPECT_FALSE(LoadProfile(""));
+    EXPECT_TRUE(LoadProfile(temp.File("empty.ini"), gSettings));
+    EXPECT_FALSE(LoadProfile("", gSettings));
 }
 
 TEST(StartModes, ArgumentsWithoutAnInputFileGoOnToTheWindow) {

@@ -2,6 +2,7 @@
 #include "devil_oracle.h"
 #include "engine/bmp_reader.h"
 #include "engine/convert.h"
+#include "job_file.h"
 #include "engine/drawing_library.h"
 #include "engine/pcx_output.h"
 #include "engine/transform.h"
@@ -83,11 +84,11 @@ class Convert : public ::testing::Test {
 TEST_F(Convert, PictureDecodesToItsExactPixels) {
     Image source = MakePatternImage(37, 23);
     UseInput(source);
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     // A new output takes its final name straight away, without a temporary name.
     EXPECT_EQ(gJob.temporaryPath, "");
     // Written again, it replaces the older file through a temporary name.
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     const std::string pcx = out + "pic.pcx";
     EXPECT_EQ(gJob.outputPath, pcx);
     EXPECT_EQ(gJob.sourceBitDepth, 24);
@@ -161,7 +162,7 @@ TEST_F(Convert, ConvertingAFileLeavesTheJobRecordAlone) {
 TEST_F(Convert, OutputIsByteForByteWhatPlainDevilSaveWrites) {
     Image source = MakePatternImage(101, 47);
     UseInput(source);
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     ASSERT_TRUE(WritePlainPcx(source.get(), temp.File("plain.pcx")));
     const std::string written = ReadFile(out + "pic.pcx");
     EXPECT_GT(written.size(), 128u);
@@ -216,7 +217,7 @@ TEST_F(Convert, EveryBmpDepthGivesA24BitPcxOfTheSameColours) {
     for (Case& c : cases) {
         ASSERT_TRUE(c.image) << c.name;
         UseInput(c.image);
-        ASSERT_EQ(ConvertFile(), Reason::kNone) << c.name;
+        ASSERT_EQ(ConvertJobFile(), Reason::kNone) << c.name;
         EXPECT_EQ(gJob.sourceBitDepth, c.image.Bpp()) << c.name;
         EXPECT_EQ(gJob.outputBitDepth, 24) << c.name;
         RgbImage decoded = DecodeWith("netpbm", out + "pic.pcx");
@@ -241,7 +242,7 @@ TEST_F(Convert, DeepOutputDepthStillWritesThePicturesOwnPixels) {
         SCOPED_TRACE(c.depth);
         gJob.outputBitDepth = c.depth;
         gJob.keepBitDepth = 0;
-        EXPECT_EQ(ConvertFile(), c.expected);
+        EXPECT_EQ(ConvertJobFile(), c.expected);
         if (c.expected == Reason::kNone) {
             EXPECT_TRUE(DecodeWith("netpbm", out + "pic.pcx").pixels == ToRgb(source).pixels);
         } else {
@@ -259,7 +260,7 @@ TEST_F(Convert, SixteenBitOutputDepthWritesThePicturesColours) {
     UseInput(source);
     gJob.outputBitDepth = 16;
     gJob.keepBitDepth = 0;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     const RgbImage expected = ToRgb(Image(FreeImage_ConvertTo16Bits565(source.get())));
     ASSERT_NE(expected.pixels, ToRgb(source).pixels);
     EXPECT_TRUE(DecodeWith("netpbm", out + "pic.pcx").pixels == expected.pixels);
@@ -270,7 +271,7 @@ TEST_F(Convert, ReadOnlyOutputIsReplaced) {
     const std::string pcx = out + "pic.pcx";
     ASSERT_TRUE(WriteFile(pcx, "old picture"));
     ASSERT_EQ(chmod(pcx.c_str(), 0444), 0);
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     RgbImage decoded = DecodeWith("netpbm", pcx);
     ASSERT_EQ(decoded.width, 8);
     EXPECT_EQ(decoded.At(4, 4)[0], 10);
@@ -290,7 +291,7 @@ TEST_F(Convert, FailedSaveLeavesTheExistingOutputAndNoTemporaryFile) {
         const std::string pcx = out + "pic.pcx";
         std::error_code ec;
         fs::remove(pcx, ec);
-        ASSERT_EQ(ConvertFile(), Reason::kNone);
+        ASSERT_EQ(ConvertJobFile(), Reason::kNone);
         const int64_t size = static_cast<int64_t>(ReadFile(pcx).size());
         ASSERT_GT(size, c.width > 100 ? kMiB + 1 : 200);
 
@@ -299,12 +300,12 @@ TEST_F(Convert, FailedSaveLeavesTheExistingOutputAndNoTemporaryFile) {
         for (int64_t limit : limits) {
             ASSERT_TRUE(WriteFile(pcx, "the older picture"));
             SetPcxWriteLimit(limit);
-            EXPECT_EQ(ConvertFile(), Reason::kDiskFull) << limit << " of " << size;
+            EXPECT_EQ(ConvertJobFile(), Reason::kDiskFull) << limit << " of " << size;
             EXPECT_EQ(ReadFile(pcx), "the older picture") << limit;
             EXPECT_EQ(FolderNames(out), std::vector<std::string>{"pic.pcx"}) << limit;
         }
         SetPcxWriteLimit(size); // exactly enough room
-        EXPECT_EQ(ConvertFile(), Reason::kNone);
+        EXPECT_EQ(ConvertJobFile(), Reason::kNone);
         EXPECT_EQ(static_cast<int64_t>(ReadFile(pcx).size()), size);
         EXPECT_TRUE(DecodeWith("netpbm", pcx).pixels ==
                     ToRgb(MakePatternImage(c.width, c.height)).pixels);
@@ -317,13 +318,13 @@ TEST_F(Convert, VisibleTemporaryFileGoesWhateverTheOutcome) {
     setenv("BRELVIX_TEST_NO_TMPFILE", "1", 1);
     UseInput(MakePatternImage(64, 40));
     SetPcxWriteLimit(200);
-    EXPECT_EQ(ConvertFile(), Reason::kDiskFull);
+    EXPECT_EQ(ConvertJobFile(), Reason::kDiskFull);
     EXPECT_TRUE(std::regex_match(FilePart(gJob.temporaryPath),
                                  std::regex(R"(brelvix[a-j]{10}[a-z]{5}\.pcx)")))
         << gJob.temporaryPath;
     EXPECT_TRUE(FolderNames(out).empty());
     SetPcxWriteLimit(-1);
-    EXPECT_EQ(ConvertFile(), Reason::kNone);
+    EXPECT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(FolderNames(out), std::vector<std::string>{"pic.pcx"});
     unsetenv("BRELVIX_TEST_NO_TMPFILE");
 }
@@ -347,7 +348,7 @@ TEST_F(Convert, MaskWithSubFoldersCreatesThem) {
     UseInput(MakePatternImage(9, 9));
     for (const auto& [mask, expected] : cases) {
         gSettings.filenameMask = mask;
-        ASSERT_EQ(ConvertFile(), Reason::kNone) << mask;
+        ASSERT_EQ(ConvertJobFile(), Reason::kNone) << mask;
         EXPECT_EQ(gJob.outputPath, out + expected);
         EXPECT_EQ(DecodeWith("netpbm", out + expected).width, 9) << mask;
         EXPECT_FALSE(HasTemporaryFile(out)) << mask;
@@ -357,7 +358,7 @@ TEST_F(Convert, MaskWithSubFoldersCreatesThem) {
 TEST_F(Convert, FolderAtTheOutputPathFailsAndLeavesNoTemporaryFile) {
     UseInput(MakePatternImage(9, 9));
     fs::create_directories(out + "pic.pcx");
-    EXPECT_EQ(ConvertFile(), Reason::kRenameFailed);
+    EXPECT_EQ(ConvertJobFile(), Reason::kRenameFailed);
     EXPECT_TRUE(fs::is_directory(out + "pic.pcx"));
     EXPECT_EQ(FolderNames(out), std::vector<std::string>{"pic.pcx"});
 }
@@ -377,7 +378,7 @@ TEST_F(Convert, UnreadableInputFailsAndWritesNothing) {
         gJob.outputFolder = out;
         gJob.currentInput = in + name;
         gJob.sourceBitDepth = 99;
-        EXPECT_EQ(ConvertFile(), reason) << name;
+        EXPECT_EQ(ConvertJobFile(), reason) << name;
         EXPECT_EQ(gJob.sourceBitDepth, 0) << name;
         EXPECT_EQ(gJob.outputPath, "") << name;
         EXPECT_TRUE(FolderNames(out).empty()) << name;
@@ -388,7 +389,7 @@ TEST_F(Convert, RleAndDibFilesLoadLikeBmp) {
     Image source = MakePatternImage(12, 6);
     for (const char* name : {"pic.rle", "pic.dib", "pic.BMP"}) {
         UseInput(source, name);
-        ASSERT_EQ(ConvertFile(), Reason::kNone) << name;
+        ASSERT_EQ(ConvertJobFile(), Reason::kNone) << name;
         EXPECT_TRUE(DecodeWith("netpbm", out + "pic.pcx").pixels == ToRgb(source).pixels) << name;
     }
 }
@@ -401,7 +402,7 @@ TEST_F(Convert, SizeAndDepthReachTheFileName) {
     gSettings.imageWidthUnit = 1;
     gSettings.imageHeight = 50;
     gSettings.imageHeightUnit = 1;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(gJob.sourceBitDepth, 8);
     EXPECT_EQ(gJob.outputWidth, 20);
     EXPECT_EQ(gJob.outputHeight, 10);
@@ -414,7 +415,7 @@ TEST_F(Convert, GreyscaleAndThresholdGiveABlackAndWhitePcx) {
     gSettings.doImageGreyscale = 1;
     gSettings.doImageThreshold = 1;
     gSettings.imageThreshold = 128;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     RgbImage decoded = DecodeWith("netpbm", out + "pic.pcx");
     ASSERT_EQ(decoded.width, 30);
     std::set<std::tuple<int, int, int>> colours;
@@ -428,11 +429,11 @@ TEST_F(Convert, PictureTooWideForPcxFails) {
     gSettings.doImageResize = 1;
     gSettings.imageWidth = kMaxPcxWidth + 1;
     gSettings.imageHeight = 1;
-    EXPECT_EQ(ConvertFile(), Reason::kResultTooLarge);
+    EXPECT_EQ(ConvertJobFile(), Reason::kResultTooLarge);
     EXPECT_TRUE(FolderNames(out).empty());
     // The widest picture: right edge and bytes per line still fit their 16 bits.
     gSettings.imageWidth = kMaxPcxWidth;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     const std::string header = ReadFile(out + "pic.pcx").substr(0, 128);
     ASSERT_EQ(header.size(), 128u);
     auto word = [&](size_t at) {
@@ -442,7 +443,7 @@ TEST_F(Convert, PictureTooWideForPcxFails) {
     EXPECT_EQ(word(66), kMaxPcxWidth);
     // netpbm reads the edges as signed numbers, up to 32768 pixels.
     gSettings.imageWidth = 32768;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(DecodeWith("netpbm", out + "pic.pcx").width, 32768);
 }
 
@@ -451,7 +452,7 @@ TEST_F(Convert, PathsReachTheWriterUnchanged) {
     fs::create_directories(folder);
     gJob.outputFolder = folder;
     UseInput(MakePatternImage(6, 6), "Straße.bmp");
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"Straße.pcx"});
 }
 
@@ -461,7 +462,7 @@ TEST_F(Convert, KeptSubFolderHoldsTheTemporaryAndTheFinalFile) {
     gSettings.keepSubfolders = 1;
     UseInput(MakePatternImage(6, 6));
     ASSERT_TRUE(WriteFile(out + "trip/pic.pcx", "older")); // replaced through a temporary name
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(gJob.temporaryPath.rfind(out + "trip/brelvix", 0), 0u);
     EXPECT_EQ(gJob.outputPath, out + "trip/pic.pcx");
     EXPECT_EQ(FolderNames(out + "trip/"), std::vector<std::string>{"pic.pcx"});
@@ -469,7 +470,7 @@ TEST_F(Convert, KeptSubFolderHoldsTheTemporaryAndTheFinalFile) {
 
 // Runs ConvertFile as a user without privileges, whom permissions stop.
 Reason ConvertWithoutPrivileges() {
-    const int reason = RunWithoutPrivileges([] { return static_cast<int>(ConvertFile()); });
+    const int reason = RunWithoutPrivileges([] { return static_cast<int>(ConvertJobFile()); });
     if (reason < 0) {
         ADD_FAILURE() << "the unprivileged conversion did not run";
         return Reason::kNone;
@@ -539,7 +540,7 @@ TEST_F(Convert, EveryFailureSaysWhy) {
         const std::string before = ReadFile(gJob.currentInput);
         if (exists) chmod(gJob.currentInput.c_str(), prepared.st_mode & 07777);
         const std::vector<std::string> names = FolderNames(out);
-        EXPECT_EQ(c.unprivileged ? ConvertWithoutPrivileges() : ConvertFile(), c.expected);
+        EXPECT_EQ(c.unprivileged ? ConvertWithoutPrivileges() : ConvertJobFile(), c.expected);
         // Nothing was written, and the input is as it was.
         EXPECT_EQ(FolderNames(out), names);
         ASSERT_EQ(chmod(out.c_str(), 0777), 0);
@@ -582,7 +583,7 @@ TEST_F(Convert, OutputNeverReplacesItsInput) {
         }
         const std::vector<std::string> inNames = FolderNames(in);
         const std::vector<std::string> outNames = FolderNames(out);
-        EXPECT_EQ(ConvertFile(), Reason::kReplacesInput);
+        EXPECT_EQ(ConvertJobFile(), Reason::kReplacesInput);
         EXPECT_TRUE(ReadFile(gJob.currentInput) == before);
         EXPECT_EQ(FolderNames(in), inNames);
         EXPECT_EQ(FolderNames(out), outNames);
@@ -598,8 +599,8 @@ dev_t DeviceOf(const std::string& path) {
 TEST_F(Convert, TemporaryFileLiesInTheFinalFilesFolder) {
     UseInput(MakePatternImage(9, 7));
     gSettings.filenameMask = "sub/%filename%.%ext%";
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
-    ASSERT_EQ(ConvertFile(), Reason::kNone); // the replacement has a temporary name
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone); // the replacement has a temporary name
     EXPECT_EQ(FolderPart(gJob.temporaryPath), out + "sub/");
     EXPECT_EQ(FolderNames(out + "sub/"), std::vector<std::string>{"pic.pcx"});
 
@@ -617,7 +618,7 @@ TEST_F(Convert, TemporaryFileLiesInTheFinalFilesFolder) {
     if (DeviceOf(elsewhere) == DeviceOf(out)) GTEST_SKIP() << "/dev/shm is on the same file system";
     fs::create_directory_symlink(elsewhere, out + "memory");
     gSettings.filenameMask = "memory/%filename%.%ext%";
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"pic.pcx"});
     EXPECT_TRUE(DecodeWith("netpbm", elsewhere + "/pic.pcx").pixels ==
                 ToRgb(MakePatternImage(9, 7)).pixels);
@@ -683,7 +684,7 @@ TEST_F(Convert, ResultsBeyondTheBoundsFailAtOnce) {
         gJob.outputFolder = out;
         gJob.currentInput = in + "line.bmp";
         c.settings();
-        EXPECT_EQ(ConvertFile(), c.expected);
+        EXPECT_EQ(ConvertJobFile(), c.expected);
         EXPECT_EQ(FolderNames(out), c.expected == Reason::kNone
                                         ? std::vector<std::string>{"line.pcx"}
                                         : std::vector<std::string>{});

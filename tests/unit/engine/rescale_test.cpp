@@ -3,6 +3,7 @@
 // shrinking, lines of one pixel, and any number of threads.
 #include "engine/rescale.h"
 #include "engine/transform.h"
+#include "platform/threads.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ TEST(Rescale, GivesTheBytesFreeImageGives) {
                 }
             }
         }
+}
+
+// Where fewer helpers start than asked, this thread does their parts: the same bytes.
+TEST(Rescale, FewerThreadsThanAskedGiveTheSameBytes) {
+    const Image source = Noise(61, 47, 24, 7);
+    const Image expected(FreeImage_Rescale(source.get(), 30, 23, FILTER_BICUBIC));
+    ASSERT_TRUE(expected);
+    for (int most : {0, 1}) {
+        LimitThreadsForTests(most);
+        const Image ours = RescalePicture(source, 30, 23, FILTER_BICUBIC, 4);
+        LimitThreadsForTests(-1);
+        ASSERT_TRUE(ours) << most;
+        EXPECT_EQ(FirstDifferentRow(ours, expected), -1) << most << " helpers started";
+    }
 }
 
 // Pictures of other depths are FreeImage's to rescale; the resize step gives them there.

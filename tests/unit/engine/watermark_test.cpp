@@ -1,4 +1,5 @@
 #include "engine/convert.h"
+#include "job_file.h"
 #include "process_state.h"
 #include "draw/watermark.h"
 #include "formats/formats.h"
@@ -554,7 +555,7 @@ TEST_F(Watermark, PipelineDrawsFrameThenWatermarkIntoThePcx) {
     gSettings.imagePosition = 0;
     gSettings.imageXOffset = 5; // over the frame's edge: the watermark lies on top
     gSettings.imageYOffset = 20;
-    ASSERT_EQ(ConvertFile(), Reason::kNone);
+    ASSERT_EQ(ConvertJobFile(), Reason::kNone);
     for (const char* reader : {"netpbm", "magick"}) {
         RgbImage decoded = DecodeWith(reader, temp_.File("out/pic.pcx"));
         ASSERT_EQ(decoded.width, 100) << reader;

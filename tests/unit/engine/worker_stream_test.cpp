@@ -3,8 +3,10 @@
 // and leaves nothing behind. Named for the worker tests, so the thread-sanitizer build
 // runs them.
 #include "engine/convert.h"
+#include "job_file.h"
 #include "engine/pcx_output.h"
 #include "engine_fixture.h"
+#include "platform/threads.h"
 #include "settings/settings.h"
 
 #include <filesystem>
@@ -20,7 +22,10 @@ class WorkerStreamedRows : public ::testing::Test {
         // Large enough (over a megapixel) for the threads to be used.
         ASSERT_TRUE(SaveBmp(MakePatternImage(1203, 905), input));
     }
-    void TearDown() override { SetPcxWriteLimit(-1); }
+    void TearDown() override {
+        SetPcxWriteLimit(-1);
+        LimitThreadsForTests(-1);
+    }
 
     // Converts with the mode; the bytes written, empty when none.
     std::string Convert(const ConvertMode& mode, Reason expected = Reason::kNone) {
@@ -30,7 +35,7 @@ class WorkerStreamedRows : public ::testing::Test {
         std::filesystem::create_directory(out, ec);
         gJob.currentInput = input;
         gJob.outputFolder = out;
-        EXPECT_EQ(ConvertFile(mode), expected);
+        EXPECT_EQ(ConvertJobFile(mode), expected);
         const std::vector<std::string> names = FolderNames(out);
         if (expected != Reason::kNone) {
             EXPECT_TRUE(names.empty());
@@ -49,6 +54,17 @@ TEST_F(WorkerStreamedRows, ThreadsWriteTheBytesOfOneThread) {
     ASSERT_GT(whole.size(), size_t{1} << 20);
     for (int threads : {1, 2, 4})
         EXPECT_TRUE(Convert({.encodeThreads = threads}) == whole) << threads << " threads";
+}
+
+// Where fewer threads start than asked (none, the writer alone, the writer and one
+// encoder), the file is still written, to the same bytes.
+TEST_F(WorkerStreamedRows, FewerThreadsThanAskedWriteTheSameBytes) {
+    const std::string whole = Convert({.wholePicture = true});
+    ASSERT_GT(whole.size(), size_t{1} << 20);
+    for (int most : {0, 1, 2}) {
+        LimitThreadsForTests(most);
+        EXPECT_TRUE(Convert({.encodeThreads = 4}) == whole) << most << " threads started";
+    }
 }
 
 TEST_F(WorkerStreamedRows, FullDiskStopsEveryThread) {

@@ -6,6 +6,7 @@
 #include "engine/naming.h"
 #include "formats/formats.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -44,7 +45,7 @@ struct Snapshot {
 };
 
 Snapshot Read() {
-    std::lock_guard<std::mutex> guard(gJobLock);
+    std::lock_guard<std::mutex> guard(gJobProgress.lock);
     return {gJobProgress.currentIndex, gJobProgress.currentFile, gJobProgress.convertedCount};
 }
 
@@ -78,9 +79,14 @@ TEST(Worker, CounterAndRandomNumberAreDrawnForEveryFileBeforeTheJob) {
     gJob.randomNumber = 0; // no draw ever gives 0
     gJob.counter = 1;
 
-    ResetJobProgress();
-    EXPECT_EQ(RunBatchJob(), 0);
+    ResetJobProgress(gJobProgress);
+    const JobOutcome outcome = RunBatchJob(gSettings, gJob, gJobProgress);
     SetJobLineSink({});
+    // The job's outcome is what it did: one file converted, the missing one failed.
+    EXPECT_EQ(outcome.convertedCount, 1);
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].file, missing);
+    EXPECT_EQ(outcome.failures[0].reason, Reason::kMissing);
 
     // Both files drew their numbers, the failed one too.
     EXPECT_EQ(gJob.counter, 3);
@@ -100,8 +106,8 @@ TEST(Worker, CounterAndRandomNumberAreDrawnForEveryFileBeforeTheJob) {
     PrepareJob(temp, {missing});
     gJob.randomNumber = 0;
     gJob.counter = 5;
-    ResetJobProgress();
-    RunBatchJob();
+    ResetJobProgress(gJobProgress);
+    RunBatchJob(gSettings, gJob, gJobProgress);
     EXPECT_EQ(gJob.counter, 6);
     EXPECT_GE(gJob.randomNumber, 1);
     EXPECT_EQ(Read().converted, 0);
@@ -122,8 +128,8 @@ TEST(Worker, MaskNumbersFollowTheOrderOfTheFiles) {
     });
     gJob.counter = 1;
     gJob.randomNumber = 7;
-    ResetJobProgress();
-    RunBatchJob();
+    ResetJobProgress(gJobProgress);
+    RunBatchJob(gSettings, gJob, gJobProgress);
     SetJobLineSink({});
     EXPECT_EQ(gJob.counter, 4);
     ASSERT_EQ(saved.size(), 3u);
@@ -142,12 +148,12 @@ TEST(Worker, ListsNothingOutsideADebugCommandLineJob) {
     int calls = 0;
     SetJobLineSink([&](const std::string&) { ++calls; });
     gJob.mode = "DEBUG"; // but not a command-line job
-    ResetJobProgress();
-    RunBatchJob();
+    ResetJobProgress(gJobProgress);
+    RunBatchJob(gSettings, gJob, gJobProgress);
     gJob.commandLineJob = 1;
     gJob.mode.clear();
-    ResetJobProgress();
-    RunBatchJob();
+    ResetJobProgress(gJobProgress);
+    RunBatchJob(gSettings, gJob, gJobProgress);
     SetJobLineSink({});
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Read().converted, 1);
@@ -160,17 +166,17 @@ TEST(Worker, RunsOnAThreadWhileTheMainThreadPollsAndHolds) {
         files.push_back(GoodPicture(temp, name));
     PrepareJob(temp, files);
 
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     HoldWorker(true);
     static std::atomic<bool> ended;
     ended = false;
     std::thread worker([] {
-        RunBatchJob();
+        RunBatchJob(gSettings, gJob, gJobProgress);
         ended = true;
     });
 
     // Every thread of the job comes to the held gate, and none has started a file.
-    EXPECT_TRUE(WaitForWorkersAtGate(WorkerThreadCount(files.size()), ended))
+    EXPECT_TRUE(WaitForWorkersAtGate(WorkerThreadCount(gSettings, files.size()), ended))
         << "the worker did not stop at the held gate";
     EXPECT_EQ(Read().index, 0);
     EXPECT_EQ(Read().converted, 0);
@@ -213,11 +219,11 @@ TEST(Worker, StoppingWhileHeldStartsNoFurtherFile) {
         HoldWorker(true);
         held = true;
     });
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     static std::atomic<bool> ended;
     ended = false;
     std::thread worker([] {
-        RunBatchJob();
+        RunBatchJob(gSettings, gJob, gJobProgress);
         ended = true;
     });
     // The worker comes to the gate, held after the first file, before the second file.
@@ -232,7 +238,7 @@ TEST(Worker, StoppingWhileHeldStartsNoFurtherFile) {
     EXPECT_TRUE(held);
     EXPECT_EQ(Read().index, 1);
     {
-        std::lock_guard<std::mutex> guard(gJobLock);
+        std::lock_guard<std::mutex> guard(gJobProgress.lock);
         gJobProgress.running = false;
     }
     HoldWorker(false);
@@ -246,18 +252,94 @@ TEST(Worker, StoppingWhileHeldStartsNoFurtherFile) {
     // A new job opens the gate again.
     PrepareJob(temp, {files[1]});
     HoldWorker(true);
-    ResetJobProgress();
-    std::thread again([] { RunBatchJob(); });
+    ResetJobProgress(gJobProgress);
+    std::thread again([] { RunBatchJob(gSettings, gJob, gJobProgress); });
     again.join();
     EXPECT_EQ(Read().converted, 1);
+}
+
+// The worker converts the job, with the settings and into the progress record it is
+// given, whatever the program's own records hold.
+TEST(Worker, ConvertsTheJobItIsGiven) {
+    TempFolder temp;
+    const std::string input = GoodPicture(temp, "a.bmp");
+    PrepareJob(temp, {input});
+    JobState job = gJob;
+    job.outputFolder = temp.path + "given/";
+    MakeFolders(job.outputFolder);
+    job.counter = 7;
+    ConversionSettings settings = gSettings;
+    settings.filenameMask = "given_%n%.%ext%";
+    // The program's records would convert nothing: no file, and stopped.
+    gJob.fileMap.clear();
+    gJob.counter = 1;
+    gJobProgress.running = false;
+    JobProgress progress;
+    ResetJobProgress(progress);
+
+    const JobOutcome outcome = RunBatchJob(settings, job, progress);
+
+    EXPECT_EQ(outcome.convertedCount, 1);
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_TRUE(IsFile(temp.path + "given/given_00007.pcx"));
+    EXPECT_EQ(RunCommand("ls -A " + ShellQuote(temp.path + "out")).out, "");
+    EXPECT_EQ(job.counter, 8);
+    EXPECT_EQ(job.outputPath, temp.path + "given/given_00007.pcx");
+    EXPECT_EQ(gJob.counter, 1);
+    EXPECT_EQ(gJob.outputPath, "");
+    {
+        std::lock_guard<std::mutex> guard(progress.lock);
+        EXPECT_EQ(progress.currentIndex, 1);
+        EXPECT_EQ(progress.currentFile, input);
+        EXPECT_EQ(progress.convertedCount, 1);
+    }
+    const Snapshot untouched = Read();
+    EXPECT_EQ(untouched.index, 0);
+    EXPECT_EQ(untouched.converted, 0);
+}
+
+// Helpers the system refuses leave their files to the threads that started; a worker
+// that cannot have a thread runs the job on the caller's.
+TEST(Worker, ThreadsThatCannotStartLeaveTheirFilesToTheOthers) {
+    TempFolder temp;
+    std::vector<std::string> files;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
+        files.push_back(GoodPicture(temp, name));
+    for (int most : {0, 1}) {
+        SCOPED_TRACE(most);
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareJob(temp, files);
+        gSettings.threads = 4;
+        LimitThreadsForTests(most);
+        ResetJobProgress(gJobProgress);
+        const JobOutcome outcome = RunBatchJob(gSettings, gJob, gJobProgress);
+        EXPECT_EQ(outcome.convertedCount, 5);
+        EXPECT_TRUE(outcome.failures.empty());
+
+        RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
+        PrepareJob(temp, files);
+        LimitThreadsForTests(most);
+        ResetJobProgress(gJobProgress);
+        BatchWorker worker;
+        worker.Start(gSettings, gJob, gJobProgress);
+        if (most == 0) {
+            EXPECT_TRUE(worker.Finished()); // it ran on this thread
+        }
+        worker.Join();
+        LimitThreadsForTests(-1);
+        EXPECT_TRUE(worker.Finished());
+        EXPECT_EQ(worker.Outcome().convertedCount, 5);
+        EXPECT_EQ(Read().converted, 5);
+        EXPECT_EQ(FolderNames(temp.path + "out").size(), 5u);
+    }
 }
 
 TEST(Worker, StoppedBeforeTheFirstFile) {
     TempFolder temp;
     PrepareJob(temp, {GoodPicture(temp, "a.bmp")});
-    ResetJobProgress();
+    ResetJobProgress(gJobProgress);
     gJobProgress.running = false;
-    RunBatchJob();
+    RunBatchJob(gSettings, gJob, gJobProgress);
     Snapshot s = Read();
     EXPECT_EQ(s.index, 0);
     EXPECT_EQ(s.file, "");
@@ -280,8 +362,8 @@ TEST(Worker, FileTimestampOptions) {
         PrepareJob(temp, {input});
         gSettings.fileTimestamp = static_cast<int8_t>(c.mode);
         gSettings.customTimestamp = customDate;
-        ResetJobProgress();
-        RunBatchJob();
+        ResetJobProgress(gJobProgress);
+        RunBatchJob(gSettings, gJob, gJobProgress);
         ASSERT_EQ(Read().converted, 1);
         int32_t date = 0;
         ASSERT_TRUE(GetModificationTime(gJob.outputPath, date));
@@ -397,8 +479,8 @@ TEST(Worker, CounterFollowsTheInputOrderOnEveryThread) {
         PrepareOrderedJob(temp, files);
         gSettings.threads = threads;
         gSettings.filenameMask = "%n%-%filename%.%ext%";
-        ResetJobProgress();
-        RunBatchJob();
+        ResetJobProgress(gJobProgress);
+        RunBatchJob(gSettings, gJob, gJobProgress);
         ASSERT_EQ(Read().converted, 20);
         std::string expected;
         for (size_t i = 0; i < files.size(); ++i) {
@@ -439,8 +521,8 @@ TEST(Worker, ListingFollowsTheOrderOfTheFilesOnTwoThreads) {
             std::lock_guard<std::mutex> guard(linesLock);
             if (line.starts_with("Processing: ")) processed.push_back(line.substr(12));
         });
-        ResetJobProgress();
-        RunBatchJob();
+        ResetJobProgress(gJobProgress);
+        RunBatchJob(gSettings, gJob, gJobProgress);
         SetJobLineSink({});
         ASSERT_EQ(processed, expected);
     }
@@ -459,14 +541,18 @@ TEST(Worker, ALaterFileOfTheSameOutputNameFails) {
         RunCommand("rm -rf " + ShellQuote(temp.path + "out"));
         PrepareOrderedJob(temp, {temp.File("two/pic.bmp"), temp.File("one/pic.bmp"), own});
         gSettings.threads = threads;
-        ResetJobProgress();
-        RunBatchJob();
+        ResetJobProgress(gJobProgress);
+        const JobOutcome outcome = RunBatchJob(gSettings, gJob, gJobProgress);
         std::vector<FileFailure> failures;
         {
-            std::lock_guard<std::mutex> guard(gJobLock);
+            std::lock_guard<std::mutex> guard(gJobProgress.lock);
             failures = gJobProgress.failures;
         }
         EXPECT_EQ(Read().converted, 2);
+        EXPECT_EQ(outcome.convertedCount, 2);
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        EXPECT_EQ(outcome.failures[0].file, temp.File("one/pic.bmp"));
+        EXPECT_EQ(outcome.failures[0].reason, Reason::kSameOutputName);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].file, temp.File("one/pic.bmp"));
         EXPECT_EQ(failures[0].reason, Reason::kSameOutputName);
@@ -495,7 +581,7 @@ TEST(Worker, ThreadCountFollowsCoresSettingAndFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         gSettings.threads = c.setting;
-        EXPECT_EQ(WorkerThreadCount(c.files), c.expected);
+        EXPECT_EQ(WorkerThreadCount(gSettings, c.files), c.expected);
     }
     // A lone file encodes its rows on every core; files side by side on one each.
     EXPECT_EQ(FileEncodeThreads(1), cores);
@@ -529,8 +615,8 @@ TEST(Worker, DrawnFilesOnSeveralThreadsMatchOneThread) {
         gJob.randomNumber = 1;
         gJob.counter = 1;
         ASSERT_TRUE(drawlib::CreateWatermarkFont(gSettings));
-        ResetJobProgress();
-        RunBatchJob();
+        ResetJobProgress(gJobProgress);
+        RunBatchJob(gSettings, gJob, gJobProgress);
         drawlib::FreeWatermarkFont();
         EXPECT_EQ(Read().converted, 8);
         std::istringstream names(RunCommand("ls " + ShellQuote(temp.path + "out")).out);
