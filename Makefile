@@ -32,8 +32,8 @@ test-address:
 
 test-thread:
 	@cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DBRELVIX_TESTS=ON -DBRELVIX_UI=OFF -DBRELVIX_SANITIZE=thread >/dev/null
-	@cmake --build $(TSANBUILD) -j $(JOBS) --target unit_engine
-	@cd $(TSANBUILD) && ctest --output-on-failure -R 'Worker|Rescale' --timeout 600
+	@cmake --build $(TSANBUILD) -j $(JOBS) --target unit_engine unit_platform
+	@cd $(TSANBUILD) && ctest --output-on-failure -R 'Worker|Rescale|ThreadSet' --timeout 600
 
 install: release
 	@cmake --install $(RELEASE) --prefix $(PREFIX)
