@@ -574,13 +574,13 @@ std::string Contents() {
 }
 
 bool ReadText(const std::string& path, std::string& text) {
-    if (ReadWholeFile(path, text)) return true;
+    if (ReadWholeFile(path, text) == 0) return true;
     Fail("cannot read " + path);
     return false;
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-    if (ReplaceFileAtomically(path, text, 0644)) return true;
+    if (ReplaceFileAtomically(path, text, 0644) == 0) return true;
     Fail("cannot write " + path);
     return false;
 }
@@ -649,7 +649,7 @@ int main(int argc, char** argv) {
     const std::vector<TokenEntry> tokens = CollectTokens();
     if (gFailed) return 1;
 
-    if (!MakeFolders(manual)) Fail("cannot make " + manual);
+    if (MakeFolders(manual) != 0) Fail("cannot make " + manual);
     const std::map<std::string, std::string> htmlBlocks = {
         {"<!--@RUN-OPTIONS@-->", HtmlOptionList(options.run, false)},
         {"<!--@START-MODES@-->", HtmlOptionList(options.startModes, false)},

@@ -58,7 +58,7 @@ void ApplyFileTimestamp(const std::string& input, const std::string& output) {
     int32_t date = 0;
     switch (static_cast<kw::Timestamp>(gSettings.fileTimestamp)) {
     case kw::Timestamp::Original:
-        if (GetModificationTime(input, date)) SetModificationTime(output, date);
+        if (GetModificationTime(input, date) == 0) SetModificationTime(output, date);
         break;
     case kw::Timestamp::Custom:
         SetModificationTime(output, gSettings.customTimestamp);

@@ -39,7 +39,7 @@ bool SaveJpeg(wxImage image, const std::string& path) {
         RemoveFile(temporary);
         return false;
     }
-    if (!RenameFile(temporary, path)) {
+    if (RenameFile(temporary, path) != 0) {
         RemoveFile(temporary);
         return false;
     }
