@@ -30,28 +30,27 @@ struct ConversionSettings {
     int layoutValue2 = 0;
     int statusBarHeight = 0;
 
-#define BRELVIX_FIELD(group, key, field, kind, def, flags, format, show, cli, listing, range,      \
-                      help)                                                                        \
-    FieldStorage<FieldType::kind>::type field{};
+#define BRELVIX_FIELD(field, kind, ...) FieldStorage<FieldType::kind>::type field{};
     BRELVIX_OPTION_TABLE(BRELVIX_FIELD)
 #undef BRELVIX_FIELD
 };
 
-// One row of the option table, as the code walks it.
+// One row of the option table, as the code walks it. The first three members come from
+// the field a row names; the table gives the others, in this order.
 struct OptionDef {
-    const char* group;
-    const char* key;
-    const char* fieldName;
-    FieldType type;
-    OptionDefault def;
-    unsigned flags;
-    const char* format; // "" or the format whose options these are
-    const KeywordList* showList;
-    CliOption cli;
-    Listing listing;
-    ValueRange range;
-    HelpLine help;
-    void* (*ref)(ConversionSettings&);
+    const char* fieldName = nullptr;
+    FieldType type = FieldType::Int32;
+    void* (*ref)(ConversionSettings&) = nullptr;
+    const char* group = nullptr;
+    const char* key = nullptr;
+    OptionDefault def{};
+    unsigned flags = 0;
+    const char* format = ""; // "" or the format whose options these are
+    const KeywordList* showList = nullptr;
+    CliOption cli{};
+    Listing listing{};
+    ValueRange range{};
+    HelpLine help{};
 };
 
 std::span<const OptionDef> OptionTable();
