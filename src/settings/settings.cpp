@@ -235,7 +235,7 @@ void ResetJob() {
     gJob.outputFormat.clear();
     gJob.outputBitDepth = 0;
     gJob.keepBitDepth = 0;
-    gJob.restartRequest = 0;
+    gJob.restartRequest = RestartRequest::kNone;
     gJob.commandLineJob = 0;
     gJob.preferencesStartPage = 0;
     gJob.fileMap.clear();

@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 template <FieldType T> struct FieldStorage;
@@ -107,6 +108,16 @@ struct NamedInput {
     bool word = false;
 };
 
+// What the main window redoes once the Preferences close.
+enum class RestartRequest : int32_t {
+    kNone = 0,
+    kReloadTheme = 1, // another theme: every picture of the window (wins over kResizeIcons)
+    kResizeIcons = 2, // another icon size: the toolbar and the window's bounds
+};
+
+// The job's mode while the screenshot pictures are made.
+inline constexpr std::string_view kScreenshotMode = "T";
+
 struct JobState {
     std::string programFolder;
     std::string jobFileName;
@@ -124,7 +135,7 @@ struct JobState {
     std::string outputFormat;
     int32_t outputBitDepth = 0;
     int8_t keepBitDepth = 0;
-    int32_t restartRequest = 0;
+    RestartRequest restartRequest = RestartRequest::kNone;
     int8_t commandLineJob = 0;
     std::string mode;          // not reset
     int32_t outputWidth = 0;   // not reset

@@ -66,7 +66,7 @@ int ThumbnailHeight(int width, int height) {
 }
 
 void PrepareScreenshotMode() {
-    gJob.mode.assign(1, 'T');
+    gJob.mode = kScreenshotMode;
     LoadBuiltinImages(IconPixelSize(gSettings.uiSize));
     if (gJob.programFolder.empty()) gJob.programFolder = ProgramFolder();
     ListThemes();
