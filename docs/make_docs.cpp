@@ -86,8 +86,16 @@ std::string InputExtensions() {
     return out;
 }
 
+// The depths joined by ", ", each between two quotes.
+std::string DepthList(const BitDepths& depths, const std::string& quote) {
+    std::string out;
+    for (int32_t depth : depths)
+        out += (out.empty() ? "" : ", ") + quote + std::to_string(depth) + quote;
+    return out;
+}
+
 std::string PcxBitDepths() {
-    return ReplaceAll(LookupOutputFormat("pcx").bitDepths, ",", ", ");
+    return DepthList(LookupOutputFormat("pcx").bitDepths, "");
 }
 
 // Values of the markers that stand inside the prose.
@@ -293,8 +301,8 @@ OptionEntry TableEntry(const OptionDef& def, const OptionText* text) {
     if (def.cli.kind == CliKind::Keyword && ListOf(def)) e.values = KeywordWords(*ListOf(def));
     if (def.cli.kind == CliKind::Int && def.format && *def.format &&
         std::string(def.key).ends_with(" BPP")) {
-        const std::string depths = LookupOutputFormat(def.format).bitDepths;
-        if (!depths.empty()) e.values = "`0` or " + ReplaceAll("`" + depths + "`", ",", "`, `");
+        const BitDepths depths = LookupOutputFormat(def.format).bitDepths;
+        if (!depths.empty()) e.values = "`0` or " + DepthList(depths, "`");
     }
     if (def.cli.kind == CliKind::Switch && !FormatIsActive(def)) e.values = "a switch";
     e.defaultValue = DefaultText(def);
@@ -574,13 +582,13 @@ std::string Contents() {
 }
 
 bool ReadText(const std::string& path, std::string& text) {
-    if (ReadWholeFile(path, text)) return true;
+    if (ReadWholeFile(path, text) == 0) return true;
     Fail("cannot read " + path);
     return false;
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-    if (ReplaceFileAtomically(path, text, 0644)) return true;
+    if (ReplaceFileAtomically(path, text, 0644) == 0) return true;
     Fail("cannot write " + path);
     return false;
 }
@@ -649,7 +657,7 @@ int main(int argc, char** argv) {
     const std::vector<TokenEntry> tokens = CollectTokens();
     if (gFailed) return 1;
 
-    if (!MakeFolders(manual)) Fail("cannot make " + manual);
+    if (MakeFolders(manual) != 0) Fail("cannot make " + manual);
     const std::map<std::string, std::string> htmlBlocks = {
         {"<!--@RUN-OPTIONS@-->", HtmlOptionList(options.run, false)},
         {"<!--@START-MODES@-->", HtmlOptionList(options.startModes, false)},

@@ -360,10 +360,8 @@ std::string WordLookingLikeAFile(const Arguments& args) {
         }
         word = StripQuotes(word);
         if (word.empty()) continue;
-        const std::string file = FilePart(word);
-        const size_t dot = file.find_last_of('.');
-        if (IsFile(word) || (dot != std::string::npos && dot > 0 && dot + 1 < file.size()))
-            return word;
+        const NameParts file = SplitExtension(FilePart(word));
+        if (IsFile(word) || (!file.stem.empty() && !file.extension.empty())) return word;
     }
     return "";
 }

@@ -97,11 +97,11 @@ const OptionDef* ListGroup(std::string_view group, std::string_view format, bool
 bool RunCommandLineJob(bool quiet);
 
 // Writes one console line (an empty line as one space); "Error: " lines go to
-// standard error. False when the line could not be written; a run goes on regardless.
-// An error line is one line whatever it holds: its control characters are shown
-// escaped, as ShownName does.
-bool PrintLine(const std::string& line);
-bool PrintError(const std::string& line);
+// standard error. 0, or the error number when the line could not be written; a run goes
+// on regardless. An error line is one line whatever it holds: its control characters are
+// shown escaped, as ShownName does.
+int PrintLine(const std::string& line);
+int PrintError(const std::string& line);
 // A file name as the console shows it: a control character as its escape ("\n",
 // "\r", "\t", "\x1b", a C1 control as "\u009b") and a backslash doubled, as "ls -b"
 // shows names, so that no name can break a line, move the cursor or pass for another.

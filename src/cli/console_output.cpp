@@ -26,8 +26,7 @@ void WaitForKey() {
 // The file name of the running executable without folder and extension.
 std::string ProgramBaseName() {
     std::string name = FilePart(ProgramPath());
-    size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (std::string stem = SplitExtension(name).stem; !stem.empty()) name = std::move(stem);
     return name.empty() ? "brelvix" : name;
 }
 
@@ -161,9 +160,8 @@ std::string Shown(const OptionDef& def) {
 // The exit status of a run whose only output is its text: a text that could not be
 // written (a full disk, a closed output) fails the run, as it does for the standard
 // tools. A reader that stopped early needs no message.
-int TextOutputStatus(bool written, const char* what) {
-    if (written) return kExitSuccess;
-    const int error = errno;
+int TextOutputStatus(int error, const char* what) {
+    if (error == 0) return kExitSuccess;
     if (error != EPIPE)
         PrintError(std::string("Error: Cannot write the ") + what + ": " + std::strerror(error));
     return kExitFailure;
@@ -223,11 +221,11 @@ std::string ShownName(std::string_view name) {
     return shown;
 }
 
-bool PrintLine(const std::string& line) {
+int PrintLine(const std::string& line) {
     return ConsoleWriteLine(line.empty() ? " " : line);
 }
 
-bool PrintError(const std::string& line) {
+int PrintError(const std::string& line) {
     return ConsoleWriteError(line.empty() ? " " : ShownName(line));
 }
 
@@ -277,7 +275,8 @@ int PrintVersion() {
 int PrintHelp() {
     ConsoleSetTitle(ProductTitle());
     for (const std::string& line : HelpText())
-        if (!PrintLine(line)) return TextOutputStatus(false, "help text");
+        if (const int error = PrintLine(line); error != 0)
+            return TextOutputStatus(error, "help text");
     return kExitSuccess;
 }
 

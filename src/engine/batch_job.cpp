@@ -60,7 +60,7 @@ void ApplyFileTimestamp(const ConversionSettings& settings, const std::string& i
     int32_t date = 0;
     switch (static_cast<kw::Timestamp>(settings.fileTimestamp)) {
     case kw::Timestamp::Original:
-        if (GetModificationTime(input, date)) SetModificationTime(output, date);
+        if (GetModificationTime(input, date) == 0) SetModificationTime(output, date);
         break;
     case kw::Timestamp::Custom:
         SetModificationTime(output, settings.customTimestamp);

@@ -109,18 +109,10 @@ Image ApplyThreshold(Image image, const ConversionSettings& settings) {
 }
 
 int32_t BitDepthForSource(const std::string& format, int32_t sourceBitDepth) {
-    const std::string list = LookupOutputFormat(format).bitDepths;
     int32_t last = 0;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == std::string::npos) comma = list.size();
-        const std::string field = list.substr(start, comma - start);
-        if (!field.empty()) {
-            last = static_cast<int32_t>(std::strtol(field.c_str(), nullptr, 10));
-            if (last >= sourceBitDepth) return last;
-        }
-        start = comma + 1;
+    for (int32_t depth : LookupOutputFormat(format).bitDepths) {
+        last = depth;
+        if (depth >= sourceBitDepth) break;
     }
     return last;
 }

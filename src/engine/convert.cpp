@@ -12,10 +12,8 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
-#include <cerrno>
 #include <iterator>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace {
 
@@ -62,8 +60,8 @@ Reason MakeOutputFolder(const FileValues& file) {
          at = folder.find('/', at + 1)) {
         if (at == 0) continue;
         const std::string part = folder.substr(0, at);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            return ReasonFromErrno(errno, Reason::kOutputFolderFailed);
+        if (const int error = MakeFolder(part); error != 0)
+            return ReasonFromErrno(error, Reason::kOutputFolderFailed);
     }
     return IsFolder(folder) ? Reason::kNone : Reason::kOutputFolderFailed;
 }
@@ -73,12 +71,15 @@ Reason MakeOutputFolder(const FileValues& file) {
 // of having neither. After a failure nothing is left and an older file stays as it was.
 template <class Save> Reason WriteOutput(FileValues& values, Save&& save) {
     HiddenFile file;
-    if (!file.Open(values.outputPath, 0666, [&values] { return TemporaryOutputPath(values); }))
-        return ReasonFromErrno(errno, Reason::kWriteError);
+    if (const int error =
+            file.Open(values.outputPath, 0666, [&values] { return TemporaryOutputPath(values); });
+        error != 0)
+        return ReasonFromErrno(error, Reason::kWriteError);
     values.temporaryPath = file.temporaryPath();
     const Reason written = save(file.file());
     if (written != Reason::kNone) return written;
-    if (!file.Commit()) return ReasonFromErrno(errno, Reason::kRenameFailed);
+    if (const int error = file.Commit(); error != 0)
+        return ReasonFromErrno(error, Reason::kRenameFailed);
     values.temporaryPath = file.temporaryPath();
     return Reason::kNone;
 }

@@ -15,10 +15,8 @@ namespace {
 InputFileHook gInputFileHook;
 
 bool HasAcceptedExtension(const JobState& job, const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = AsciiLower(name.substr(dot + 1));
+    const std::string extension = AsciiLower(SplitExtension(FilePart(path)).extension);
+    if (extension.empty()) return false;
     for (const std::string& known : job.acceptedInputExtensions)
         if (known == extension) return true;
     return false;
@@ -256,10 +254,7 @@ std::vector<RefusedInput> AddInputs(JobState& job, const std::vector<NamedInput>
 }
 
 bool IsInputList(const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = AsciiLower(name.substr(dot + 1));
+    const std::string extension = AsciiLower(SplitExtension(FilePart(path)).extension);
     return extension == "txt" || extension == "lst";
 }
 

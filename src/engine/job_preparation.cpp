@@ -20,12 +20,6 @@ constexpr JobErrorRow kJobErrors[] = {
 #undef BRELVIX_JOB_ERROR_ROW
 };
 
-std::string Extension(const std::string& path) {
-    const std::string name = FilePart(path);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? "" : name.substr(dot + 1);
-}
-
 bool Contains(std::span<const std::string> list, const std::string& entry) {
     for (const std::string& item : list)
         if (item == entry) return true;
@@ -110,7 +104,7 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
         if (fails(JobError::kNoInputFile, [&] {
                 for (const NamedInput& input : inputs)
                     if (IsFolder(input.path) ||
-                        (!Extension(input.path).empty() && FileSize(input.path) >= 1))
+                        (!SplitExtension(FilePart(input.path)).extension.empty() && FileSize(input.path) >= 1))
                         return false;
                 return true;
             }))

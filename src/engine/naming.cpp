@@ -119,9 +119,7 @@ constexpr MaskToken kMaskTokens[] = {
 } // namespace
 
 std::string StripExtension(const std::string& name) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return name;
-    return name.substr(0, dot);
+    return SplitExtension(name).stem;
 }
 
 std::string ReplaceMaskToken(const std::string& text, std::string_view token,

@@ -1,6 +1,5 @@
 #include "formats/formats.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -64,33 +63,33 @@ struct OutputRow {
     const char* key;
     int32_t id;
     const char* description;
-    const char* bitDepths;
+    BitDepths bitDepths;
 };
 
 constexpr OutputRow kOutputTable[] = {
-    {"bmp", 0, "Windows or OS/2 Bitmap", "1,4,8,16,24,32"},
-    {"exr", 29, "ILM OpenEXR", "96"},
-    {"gif", 25, "Graphics Interchange Format", "8"},
-    {"hdr", 26, "High Dynamic Range Image", "96"},
-    {"ico", 1, "Windows Icon", "1,4,8,16,24,32"},
-    {"j2k", 30, "JPEG-2000 Codestream", "8,24,32,48"},
-    {"jng", 3, "JPEG Network Graphics", "24,32"},
-    {"jp2", 31, "JPEG-2000 File Format", "8,24,32,48"},
-    {"jpg", 2, "JPEG File Format", "8,24"},
-    {"jxr", 36, "JPEG XR Image Format", "1,8,16,24,32,48,96"},
-    {"pbm", 7, "Portable Bitmap", "1"},
-    {"pfm", 32, "Portable Floatmap", "96"},
-    {"pgm", 11, "Portable Greymap", "8"},
-    {"png", 13, "Portable Network Graphics", "1,4,8,24,32,48"},
-    {"ppm", 14, "Portable Pixelmap", "24,48"},
-    {"tga", 17, "Truevision Targa", "8,16,24,32"},
-    {"tiff", 18, "Tagged Image File Format", "1,4,8,24,32,48,96"},
-    {"wbmp", 19, "Wireless Bitmap", "1"},
-    {"webp", 35, "Google WebP Image Format", "24,32"},
-    {"xpm", 23, "X11 Pixmap Format", "24"},
-    {"psd", 1081, "Adobe Photoshop", "32"},
-    {"dds", 1079, "DirectDraw Surface", "32"},
-    {"pcx", 1064, "ZSoft Paintbrush", "24"},
+    {"bmp", 0, "Windows or OS/2 Bitmap", {1, 4, 8, 16, 24, 32}},
+    {"exr", 29, "ILM OpenEXR", {96}},
+    {"gif", 25, "Graphics Interchange Format", {8}},
+    {"hdr", 26, "High Dynamic Range Image", {96}},
+    {"ico", 1, "Windows Icon", {1, 4, 8, 16, 24, 32}},
+    {"j2k", 30, "JPEG-2000 Codestream", {8, 24, 32, 48}},
+    {"jng", 3, "JPEG Network Graphics", {24, 32}},
+    {"jp2", 31, "JPEG-2000 File Format", {8, 24, 32, 48}},
+    {"jpg", 2, "JPEG File Format", {8, 24}},
+    {"jxr", 36, "JPEG XR Image Format", {1, 8, 16, 24, 32, 48, 96}},
+    {"pbm", 7, "Portable Bitmap", {1}},
+    {"pfm", 32, "Portable Floatmap", {96}},
+    {"pgm", 11, "Portable Greymap", {8}},
+    {"png", 13, "Portable Network Graphics", {1, 4, 8, 24, 32, 48}},
+    {"ppm", 14, "Portable Pixelmap", {24, 48}},
+    {"tga", 17, "Truevision Targa", {8, 16, 24, 32}},
+    {"tiff", 18, "Tagged Image File Format", {1, 4, 8, 24, 32, 48, 96}},
+    {"wbmp", 19, "Wireless Bitmap", {1}},
+    {"webp", 35, "Google WebP Image Format", {24, 32}},
+    {"xpm", 23, "X11 Pixmap Format", {24}},
+    {"psd", 1081, "Adobe Photoshop", {32}},
+    {"dds", 1079, "DirectDraw Surface", {32}},
+    {"pcx", 1064, "ZSoft Paintbrush", {24}},
 };
 
 std::map<std::string, InputFormat>& InputMap() {
@@ -150,9 +149,7 @@ std::string InputExtensionsOf(const std::string& format) {
 
 bool IsBppPermitted(const std::string& format, int64_t bpp) {
     if (bpp == 0) return true;
-    for (const std::string& field : SplitCommas(LookupOutputFormat(format).bitDepths)) {
-        if (field.empty()) continue;
-        if (std::strtoll(field.c_str(), nullptr, 10) == bpp) return true;
-    }
+    for (int32_t depth : LookupOutputFormat(format).bitDepths)
+        if (depth == bpp) return true;
     return false;
 }

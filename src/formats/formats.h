@@ -1,7 +1,10 @@
 // The input and output format tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -10,11 +13,31 @@ struct InputFormat {
     std::string description;
 };
 
+// The bit depths a format is written with, rising; at most kMost of them.
+class BitDepths {
+  public:
+    static constexpr size_t kMost = 8;
+    constexpr BitDepths() = default;
+    constexpr BitDepths(std::initializer_list<int32_t> depths) {
+        for (int32_t depth : depths)
+            values_[count_++] = depth; // more than kMost stops the build
+    }
+    constexpr const int32_t* begin() const { return values_.data(); }
+    constexpr const int32_t* end() const { return values_.data() + count_; }
+    constexpr size_t size() const { return count_; }
+    constexpr bool empty() const { return count_ == 0; }
+    constexpr int32_t operator[](size_t i) const { return values_[i]; }
+
+  private:
+    std::array<int32_t, kMost> values_{};
+    size_t count_ = 0;
+};
+
 struct OutputFormat {
     int32_t libraryId = 0;
     std::string extension;
     std::string description;
-    std::string bitDepths;
+    BitDepths bitDepths;
 };
 
 // Fills both tables; filling again overwrites the same entries.

@@ -109,7 +109,7 @@ bool HiddenFilesPossible() {
 }
 
 // The file a chain of symbolic links leads to (the path itself when it is no link); empty
-// with errno ELOOP for a chain that does not end.
+// for a chain that does not end.
 std::string FollowLinks(std::string path) {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
@@ -120,7 +120,6 @@ std::string FollowLinks(std::string path) {
         const std::string link(buffer, static_cast<size_t>(n));
         path = link.starts_with('/') ? link : FolderPart(path) + link;
     }
-    errno = ELOOP;
     return "";
 }
 
@@ -169,32 +168,28 @@ class EndingSignalsBlocked {
     sigset_t saved_;
 };
 
-// Makes a file under name with make(name) (false with errno set when it cannot) so
+// Makes a file under name with make(name) (0, or the error number when it cannot) so
 // that the handlers always know the name while it exists: the slot is taken before the
-// file is made, and no file is made once a handler has begun to remove them. The slot,
-// or -1 with errno set when nothing was made.
-template <class Make> int MakeRecordedName(const std::string& name, Make& make) {
+// file is made, and no file is made once a handler has begun to remove them. 0 with the
+// slot in slot, or the error number when nothing was made.
+template <class Make> int MakeRecordedName(const std::string& name, Make& make, int& slot) {
     const EndingSignalsBlocked blocked;
-    const int slot = TakeSlot(name, kReserved);
-    if (slot < 0) {
-        errno = name.size() >= PATH_MAX ? ENAMETOOLONG : EAGAIN;
-        return -1;
-    }
+    slot = TakeSlot(name, kReserved);
+    if (slot < 0) return name.size() >= PATH_MAX ? ENAMETOOLONG : EAGAIN;
     if (const TemporaryNameHook hook = gNameHook.load()) hook(name);
     gSlots[slot].state.store(kMaking);
     if (gEnding.load()) { // the program is ending: the handler may have passed this slot
         gSlots[slot].state.store(kFree);
-        errno = EINTR;
-        return -1;
+        slot = -1;
+        return EINTR;
     }
-    if (!make(name)) {
-        const int error = errno;
+    if (int error = make(name); error != 0) {
         gSlots[slot].state.store(kFree);
-        errno = error;
-        return -1;
+        slot = -1;
+        return error;
     }
     gSlots[slot].state.store(kReady);
-    return slot;
+    return 0;
 }
 
 } // namespace
@@ -211,7 +206,7 @@ void UnregisterTemporaryFile(int slot) {
     if (slot >= 0 && slot < kSlots) gSlots[slot].state.store(kFree);
 }
 
-bool HiddenFile::Open(const std::string& finalPath, unsigned mode, NameMaker temporaryName) {
+int HiddenFile::Open(const std::string& finalPath, unsigned mode, NameMaker temporaryName) {
     Abandon();
     final_ = finalPath;
     makeName_ = std::move(temporaryName);
@@ -223,61 +218,52 @@ bool HiddenFile::Open(const std::string& finalPath, unsigned mode, NameMaker tem
         file_ = File(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (file_.IsOpen()) {
             hidden_ = true;
-            return true;
+            return 0;
         }
         // The file system (or an old kernel, which reads O_TMPFILE as a folder) cannot.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
     }
     return OpenVisible(mode);
 }
 
-template <class Make> bool HiddenFile::ClaimTemporaryName(Make make) {
+template <class Make> int HiddenFile::ClaimTemporaryName(Make make) {
     for (int i = 0; i < kNameTries; ++i) {
         const std::string name = makeName_();
-        const int slot = MakeRecordedName(name, make);
-        if (slot >= 0) {
+        int slot = -1;
+        const int error = MakeRecordedName(name, make, slot);
+        if (error == 0) {
             temporary_ = name;
             named_ = true;
             slot_ = slot;
-            return true;
+            return 0;
         }
-        if (errno != EEXIST) return false;
+        if (error != EEXIST) return error;
     }
-    errno = EEXIST;
-    return false;
+    return EEXIST;
 }
 
-bool HiddenFile::OpenVisible(unsigned mode) {
-    return ClaimTemporaryName([this, mode](const std::string& name) {
-        file_ = File(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        return file_.IsOpen();
-    });
+int HiddenFile::OpenVisible(unsigned mode) {
+    return ClaimTemporaryName(
+        [this, mode](const std::string& name) { return file_.CreateNew(name, mode); });
 }
 
-bool HiddenFile::LinkToTemporaryName() {
+int HiddenFile::LinkToTemporaryName() {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.descriptor());
     return ClaimTemporaryName([&self](const std::string& name) {
-        return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     });
 }
 
-bool HiddenFile::Commit(bool sync) {
-    if (!file_.IsOpen()) {
-        errno = EBADF;
-        return false;
-    }
-    auto fail = [this] {
-        const int error = errno;
+int HiddenFile::Commit(bool sync) {
+    if (!file_.IsOpen()) return EBADF;
+    auto fail = [this](int error) {
         Abandon();
-        errno = error;
-        return false;
+        return error;
     };
     if (sync)
-        if (int error = file_.Sync(); error != 0) {
-            errno = error;
-            return fail();
-        }
+        if (int error = file_.Sync(); error != 0) return fail(error);
     if (hidden_) {
         // A new final name is given to the file at once: no other name ever shows it.
         // Only a file that replaces another needs a temporary name to be renamed from.
@@ -286,29 +272,26 @@ bool HiddenFile::Commit(bool sync) {
         if (linkat(AT_FDCWD, self, AT_FDCWD, final_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (int error = file_.Close(); error != 0) {
                 unlink(final_.c_str());
-                errno = error;
-                return fail();
+                return fail(error);
             }
-            return true;
+            return 0;
         }
-        if (errno != EEXIST) return fail();
-        if (!LinkToTemporaryName()) return fail();
+        if (const int error = errno; error != EEXIST) return fail(error);
+        if (int error = LinkToTemporaryName(); error != 0) return fail(error);
     }
-    if (int error = file_.Close(); error != 0) {
-        errno = error;
-        return fail();
+    if (int error = file_.Close(); error != 0) return fail(error);
+    if (std::rename(temporary_.c_str(), final_.c_str()) != 0) {
+        const int error = errno;
+        return fail(error);
     }
-    if (std::rename(temporary_.c_str(), final_.c_str()) != 0) return fail();
     Unname();
-    return true;
+    return 0;
 }
 
 void HiddenFile::Abandon() {
-    const int saved = errno;
     file_.Close();
     if (named_) unlink(temporary_.c_str());
     Unname();
-    errno = saved;
 }
 
 void HiddenFile::Unname() {
@@ -317,39 +300,28 @@ void HiddenFile::Unname() {
     slot_ = -1;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode) {
+int ReplaceFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode) {
     const std::string target = FollowLinks(path);
-    if (target.empty()) return false;
+    if (target.empty()) return ELOOP;
     // Only a regular file is ever replaced (never a device or a FIFO a link leads to).
     // It keeps its permission bits and, where allowed, its owner.
     unsigned mode = newFileMode & 07777;
     struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return false;
-    }
+    if (exists && !S_ISREG(st.st_mode)) return EINVAL;
     if (exists) mode = st.st_mode & 07777;
 
     HiddenFile file;
-    if (!file.Open(target, mode, [&target] { return target + "." + RandomLetters(6); }))
-        return false;
-    auto fail = [&file] {
-        const int error = errno;
-        file.Abandon();
-        errno = error;
-        return false;
-    };
+    if (int error = file.Open(target, mode, [&target] { return target + "." + RandomLetters(6); });
+        error != 0)
+        return error;
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
         // Where the owner cannot be given back, the copy stays ours.
         const int owned = fchown(file.fd(), st.st_uid, st.st_gid);
         (void)owned;
     }
     // Exactly these bits, whatever the umask.
-    if (fchmod(file.fd(), mode) != 0) return fail();
-    if (int error = file.file().Write(data.data(), data.size()); error != 0) {
-        errno = error;
-        return fail();
-    }
+    if (fchmod(file.fd(), mode) != 0) return errno; // the file goes with its handle
+    if (int error = file.file().Write(data.data(), data.size()); error != 0) return error;
     return file.Commit(true);
 }

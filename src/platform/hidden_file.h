@@ -32,9 +32,9 @@ class HiddenFile {
     HiddenFile& operator=(const HiddenFile&) = delete;
 
     // Opens a new, empty file for writing that will be finalPath. The file gets the
-    // permission bits of mode less the umask. False with errno set when no file can be
+    // permission bits of mode less the umask. 0, or the error number when no file can be
     // made (a missing or denied folder, a full disk).
-    bool Open(const std::string& finalPath, unsigned mode, NameMaker temporaryName);
+    int Open(const std::string& finalPath, unsigned mode, NameMaker temporaryName);
     // The file to write to; not open when Open failed.
     const File& file() const { return file_; }
     int fd() const { return file_.descriptor(); }
@@ -45,18 +45,18 @@ class HiddenFile {
     const std::string& temporaryPath() const { return temporary_; }
 
     // Makes the written file the file of the final name (after writing it to the disk
-    // first when sync is set) and closes it. False with errno set when that fails; then
+    // first when sync is set) and closes it. 0, or the error number when that fails; then
     // nothing is left and a file of the final name is as it was.
-    bool Commit(bool sync = false);
+    int Commit(bool sync = false);
     // Closes the file and removes what was written. Nothing when not open.
     void Abandon();
 
   private:
-    bool OpenVisible(unsigned mode);
-    bool LinkToTemporaryName();
-    // Gives the file a fresh temporary name with make(name), which creates it and is false
-    // with errno set when it cannot; asked again while a name is taken.
-    template <class Make> bool ClaimTemporaryName(Make make);
+    int OpenVisible(unsigned mode);
+    int LinkToTemporaryName();
+    // Gives the file a fresh temporary name with make(name), which creates it and gives 0
+    // or the error number; asked again while a name is taken.
+    template <class Make> int ClaimTemporaryName(Make make);
     // The temporary name is gone (renamed or removed) or was never made.
     void Unname();
 
@@ -73,9 +73,9 @@ class HiddenFile {
 // hidden file beside the file that is replaced, synced, then renamed over it. A path
 // that is a symbolic link keeps its link, and the file it leads to gets the contents.
 // The file keeps the permission bits of the file it replaces; a new file gets
-// newFileMode exactly. False with errno set when the file could not be written; the old
-// file is then unchanged and nothing is left behind.
-bool ReplaceFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode);
+// newFileMode exactly. 0, or the error number when the file could not be written; the
+// old file is then unchanged and nothing is left behind.
+int ReplaceFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode);
 
 // The visible temporary names the registry holds at once; whoever writes several files
 // at the same time keeps to this (the batch job limits its threads by it).

@@ -110,62 +110,64 @@ int IdentifyFile(const std::string& path, FileIdentity& identity) {
     return 0;
 }
 
-bool MakeFolder(const std::string& path) {
-    return !path.empty() && (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST);
+int MakeFolder(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
-bool MakeFolders(const std::string& path) {
-    if (path.empty()) return false;
+int MakeFolders(const std::string& path) {
+    if (path.empty()) return ENOENT;
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
             std::string part = path.substr(0, i);
             if (!IsFolder(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-                return false;
+                return errno;
         }
     }
-    return IsFolder(path);
+    return IsFolder(path) ? 0 : ENOTDIR;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+int RenameFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
-bool ClearReadOnly(const std::string& path) {
+int ClearReadOnly(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    return chmod(path.c_str(), st.st_mode | S_IWUSR) == 0;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    return chmod(path.c_str(), st.st_mode | S_IWUSR) == 0 ? 0 : errno;
 }
 
-bool GetModificationTime(const std::string& path, int32_t& localDate) {
+int GetModificationTime(const std::string& path, int32_t& localDate) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
+    if (stat(path.c_str(), &st) != 0) return errno;
     localDate = UnixToLocalDate(static_cast<int64_t>(st.st_mtim.tv_sec));
-    return true;
+    return 0;
 }
 
-bool SetModificationTime(const std::string& path, int32_t localDate) {
+int SetModificationTime(const std::string& path, int32_t localDate) {
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT; // access time stays
     times[1].tv_sec = static_cast<time_t>(LocalDateToUnix(localDate));
     times[1].tv_nsec = 0;
-    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data) {
+int ReadWholeFile(const std::string& path, std::string& data) {
     data.clear();
     File file;
     bool regular = false;
     uint64_t size = 0;
-    if (file.OpenForReading(path) != 0 || file.Describe(regular, size) != 0 || IsFolder(path))
-        return false;
+    if (int error = file.OpenForReading(path); error != 0) return error;
+    if (int error = file.Describe(regular, size); error != 0) return error;
+    if (IsFolder(path)) return EISDIR;
     char buf[65536];
     size_t n = 0;
     while (true) {
-        if (file.Read(buf, sizeof buf, n) != 0) return false;
-        if (n == 0) return true;
+        if (int error = file.Read(buf, sizeof buf, n); error != 0) return error;
+        if (n == 0) return 0;
         data.append(buf, n);
     }
 }
@@ -194,16 +196,16 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& 
     return FileRead::kRead;
 }
 
-bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+int ListFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return false;
+    if (!dir) return errno;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
     closedir(dir);
-    return true;
+    return 0;
 }
 
 std::string WorkingFolder() {
@@ -228,6 +230,12 @@ std::string FolderPart(const std::string& path) {
 std::string FilePart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+NameParts SplitExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {std::string(name), ""};
+    return {std::string(name.substr(0, dot)), std::string(name.substr(dot + 1))};
 }
 
 namespace {
@@ -494,19 +502,18 @@ namespace {
 // and take no lines.
 bool gClosedAtStart[3] = {false, false, false};
 
-// One line and its line end, flushed; false when any part of it was not written. The
-// error state is cleared so that each line reports for itself.
-bool WriteConsoleLine(std::FILE* stream, const std::string& line) {
-    if (gClosedAtStart[fileno(stream)]) {
-        errno = EBADF;
-        return false;
-    }
+// One line and its line end, flushed: 0, or the error number when any part of it was not
+// written. The error state is cleared so that each line reports for itself.
+int WriteConsoleLine(std::FILE* stream, const std::string& line) {
+    if (gClosedAtStart[fileno(stream)]) return EBADF;
+    errno = 0;
     bool ok = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
     ok = std::fputc('\n', stream) != EOF && ok;
     ok = std::fflush(stream) == 0 && ok;
     ok = !std::ferror(stream) && ok;
+    const int error = errno;
     std::clearerr(stream);
-    return ok;
+    return ok ? 0 : error != 0 ? error : EIO;
 }
 
 } // namespace
@@ -528,11 +535,11 @@ void IgnoreBrokenPipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-bool ConsoleWriteLine(const std::string& line) {
+int ConsoleWriteLine(const std::string& line) {
     return WriteConsoleLine(stdout, line);
 }
 
-bool ConsoleWriteError(const std::string& line) {
+int ConsoleWriteError(const std::string& line) {
     std::fflush(stdout);
     std::clearerr(stdout);
     return WriteConsoleLine(stderr, line);

@@ -44,15 +44,17 @@ struct FileIdentity {
 // The identity of the file a path leads to (through links): 0, or the system's error
 // number (ENOENT for nothing by that name).
 int IdentifyFile(const std::string& path, FileIdentity& identity);
-bool MakeFolder(const std::string& path);         // one level
-bool MakeFolders(const std::string& path);        // every missing level
-bool RenameFile(const std::string& from, const std::string& to);
-bool RemoveFile(const std::string& path);
-bool ClearReadOnly(const std::string& path);
-// Last-modification time as a local date value; false when it cannot be read.
-bool GetModificationTime(const std::string& path, int32_t& localDate);
-bool SetModificationTime(const std::string& path, int32_t localDate);
-bool ReadWholeFile(const std::string& path, std::string& data);
+// The calls below that change files or read them whole give 0 when they succeeded, else
+// the system's error number, as File does.
+int MakeFolder(const std::string& path);  // one level; 0 also when the name is taken
+int MakeFolders(const std::string& path); // every missing level; ENOTDIR when one is no folder
+int RenameFile(const std::string& from, const std::string& to);
+int RemoveFile(const std::string& path);
+int ClearReadOnly(const std::string& path);
+// Last-modification time as a local date value.
+int GetModificationTime(const std::string& path, int32_t& localDate);
+int SetModificationTime(const std::string& path, int32_t localDate);
+int ReadWholeFile(const std::string& path, std::string& data);
 // Reads a regular file of at most maxBytes bytes without ever waiting: a FIFO, a device,
 // a folder or a larger file is refused unread.
 enum class FileRead {
@@ -61,8 +63,9 @@ enum class FileRead {
     kRefused, // there is something, but it cannot be read, is no regular file or too large
 };
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& data);
-// The names in a folder, without "." and ".."; false when it cannot be listed.
-bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// The names in a folder, without "." and ".."; 0, or the error number when it cannot be
+// listed.
+int ListFolder(const std::string& folder, std::vector<std::string>& names);
 // The current folder, with a trailing "/"; "" when it cannot be told.
 std::string WorkingFolder();
 // The permission bits a new file gets under the umask (0666 less the umask).
@@ -72,6 +75,13 @@ unsigned NewFileMode();
 std::string FolderPart(const std::string& path);
 // File part of a path, after the last "/" (or "\").
 std::string FilePart(const std::string& path);
+// A file name (no folder) split at its last ".": the stem before the dot and the
+// extension after it. A name without a dot is all stem, with an empty extension.
+struct NameParts {
+    std::string stem;
+    std::string extension;
+};
+NameParts SplitExtension(std::string_view name);
 
 // Text of a file without the UTF-8 mark: UTF-8 when valid, else read as Windows-1252.
 std::string DecodeAnsiOrUtf8(std::string_view bytes);
@@ -112,9 +122,10 @@ void KeepStandardStreamsOpen();
 void IgnoreBrokenPipes();
 
 // Console: standard output for lines, standard error for "Error: " lines. Each write
-// reports whether the whole line reached its stream; a failed write changes nothing else.
+// gives 0 when the whole line reached its stream, else the error number; a failed write
+// changes nothing else.
 void ConsoleSetTitle(const std::string& title);
-bool ConsoleWriteLine(const std::string& line);
-bool ConsoleWriteError(const std::string& line);
+int ConsoleWriteLine(const std::string& line);
+int ConsoleWriteError(const std::string& line);
 // A key press without waiting; true when one was read. End of input counts as a key.
 bool ConsoleReadKey();

@@ -54,7 +54,8 @@ struct CliOption {
     const char* profileName = nullptr; // key in profile files, when it differs from name
 };
 
-#define BRELVIX_ALSO(id, value) static_cast<int>(FieldId::id), value
+// The number of a field, for the members that name another row's field.
+#define BRELVIX_FIELD_NUMBER(id) static_cast<int>(FieldId::id)
 
 // How the debug listing shows a row. A row is listed when it has a label, or when it
 // belongs to a format (then under its key, or its label when it has one), and only
@@ -67,9 +68,11 @@ struct Listing {
     int whenValue = kWhenSet;
     const char* join = nullptr;
 };
-#define BRELVIX_SHOW_IF(label, id) (Listing{label, static_cast<int>(FieldId::id), kWhenSet})
-#define BRELVIX_SHOW_IF_IS(label, id, value)                                                       \
-    (Listing{label, static_cast<int>(FieldId::id), static_cast<int>(value)})
+#define BRELVIX_SHOW_IF(text, id) (Listing{.label = text, .whenField = BRELVIX_FIELD_NUMBER(id)})
+#define BRELVIX_SHOW_IF_IS(text, id, value)                                                        \
+    (Listing{.label = text,                                                                        \
+             .whenField = BRELVIX_FIELD_NUMBER(id),                                                \
+             .whenValue = static_cast<int>(value)})
 
 // The values an option may take.
 enum class RangeUse {
@@ -93,409 +96,411 @@ struct HelpLine {
     const char* text = nullptr;
 };
 
-// X(group, key, field, type, default, flags, format, showList, cli, listing, range, help)
+// X(field, type, the other members of OptionDef as designated initializers)
 #define BRELVIX_OPTION_TABLE(X)                                                                    \
-    X("General", "CFG", cfg, Int32, (OptionDefault{17, "", DefaultRule::LayoutVersion}), 0, "",    \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("General", "Language", language, String, (OptionDefault{0, "en"}), kKeepTrailingSpaces, "",  \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("General", "Update Range", updateRange, Int32, (OptionDefault{2}), 0, "", nullptr,           \
-      CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                            \
-    X("General", "Update Date", updateDate, Date, (OptionDefault{0, "", DefaultRule::Now}), 0, "", \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("General", "Save Window Position", saveWindowPosition, Bool8, (OptionDefault{1}), 0, "",     \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Window", "IsMaximized", isMaximized, Bool8, (OptionDefault{0}), 0, "", nullptr,             \
-      CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                            \
-    X("Window", "X", x, Int32, (OptionDefault{0, "", DefaultRule::CentreX}), 0, "", nullptr,       \
-      CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                            \
-    X("Window", "Y", y, Int32, (OptionDefault{0, "", DefaultRule::CentreY}), 0, "", nullptr,       \
-      CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                            \
-    X("Window", "Width", width, Int32, (OptionDefault{510}), 0, "", nullptr, CliOption{},          \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Window", "Height", height, Int32, (OptionDefault{260}), 0, "", nullptr, CliOption{},        \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Interface", "UI Theme", uiTheme, String, (OptionDefault{0, "handdrawn"}),                   \
-      kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
-    X("Interface", "UI Size", uiSize, Int32, (OptionDefault{2}), 0, "", nullptr, CliOption{},      \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Input", "Format", inputFormat, String, (OptionDefault{0, "", DefaultRule::FirstInput}),     \
-      kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
-    X("Input", "DDS Load As", ddsLoadAs, Int32, (OptionDefault{0}), 0, "dds", &kw::loadAs,         \
-      (CliOption{"--dds-load-as", CliKind::Keyword, &kw::loadAs}), Listing{}, ValueRange{},        \
-      HelpLine{})                                                                                  \
-    X("Input", "GIF Frame Loading", gifFrameLoading, Int32, (OptionDefault{0}), 0, "gif",          \
-      &kw::frames, (CliOption{"--gif-frame-loading", CliKind::Keyword, &kw::frames}), Listing{},   \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Input", "ICO Frame Loading", icoFrameLoading, Int32, (OptionDefault{0}), 0, "ico",          \
-      &kw::frames, (CliOption{"--ico-frame-loading", CliKind::Keyword, &kw::frames}), Listing{},   \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Input", "TIFF Frame Loading", tiffFrameLoading, Int32, (OptionDefault{0}), 0, "tiff",       \
-      &kw::frames, (CliOption{"--tiff-frame-loading", CliKind::Keyword, &kw::frames}), Listing{},  \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Input", "RAW Load As", rawLoadAs, Int32, (OptionDefault{0}), 0, "raw", &kw::rawBits,        \
-      (CliOption{"--raw-load-as", CliKind::Keyword, &kw::rawBits}), Listing{}, ValueRange{},       \
-      HelpLine{})                                                                                  \
-    X("Input", "RAW Header Size", rawHeaderSize, Int32, (OptionDefault{0}), 0, "raw", nullptr,     \
-      (CliOption{"--raw-header-size", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})         \
-    X("Input", "RAW Image Width", rawImageWidth, Int32, (OptionDefault{0}), 0, "raw", nullptr,     \
-      (CliOption{"--raw-width", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})               \
-    X("Input", "RAW Image Height", rawImageHeight, Int32, (OptionDefault{0}), 0, "raw", nullptr,   \
-      (CliOption{"--raw-height", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})              \
-    X("Input", "RAW Tone Mapping", rawToneMapping, Int32, (OptionDefault{2}), 0, "raw", &kw::tone, \
-      (CliOption{"--raw-tone-mapping", CliKind::Keyword, &kw::tone}), Listing{}, ValueRange{},     \
-      HelpLine{})                                                                                  \
-    X("Output", "Format", outputFormat, String, (OptionDefault{0, "", DefaultRule::FirstOutput}),  \
-      kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
-    X("Output", "BMP BPP", bmpBpp, Int32, (OptionDefault{0}), 0, "bmp", nullptr,                   \
-      (CliOption{"--bmp-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "BMP Compression", bmpCompression, Int32, (OptionDefault{0}), 0, "bmp",            \
-      &kw::rleCompression, (CliOption{"--bmp-compression", CliKind::Keyword, &kw::compression}),   \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "BMP Color Table", bmpColorTable, Int32, (OptionDefault{0}), 0, "bmp",             \
-      &kw::colorTable, (CliOption{"--bmp-color-table", CliKind::Keyword, &kw::colorTable}),        \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "DDS BPP", ddsBpp, Int32, (OptionDefault{0}), 0, "dds", nullptr,                   \
-      (CliOption{"--dds-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "EXR BPP", exrBpp, Int32, (OptionDefault{0}), 0, "exr", nullptr,                   \
-      (CliOption{"--exr-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "EXR Compression", exrCompression, Int32, (OptionDefault{0}), 0, "exr",            \
-      &kw::exrCompression, (CliOption{"--exr-compression", CliKind::Keyword, &kw::compression}),   \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "GIF BPP", gifBpp, Int32, (OptionDefault{0}), 0, "gif", nullptr,                   \
-      (CliOption{"--gif-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "HDR BPP", hdrBpp, Int32, (OptionDefault{0}), 0, "hdr", nullptr,                   \
-      (CliOption{"--hdr-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "ICO BPP", icoBpp, Int32, (OptionDefault{0}), 0, "ico", nullptr,                   \
-      (CliOption{"--ico-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "J2K BPP", j2kBpp, Int32, (OptionDefault{0}), 0, "j2k", nullptr,                   \
-      (CliOption{"--j2k-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "JNG BPP", jngBpp, Int32, (OptionDefault{0}), 0, "jng", nullptr,                   \
-      (CliOption{"--jng-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "JP2 BPP", jp2Bpp, Int32, (OptionDefault{0}), 0, "jp2", nullptr,                   \
-      (CliOption{"--jp2-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "JPG BPP", jpgBpp, Int32, (OptionDefault{0}), 0, "jpg", nullptr,                   \
-      (CliOption{"--jpg-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "JPG Quality", jpgQuality, Int32, (OptionDefault{95}), 0, "jpg", nullptr,          \
-      (CliOption{"--jpg-quality", CliKind::Int}), Listing{},                                       \
-      (ValueRange{1, 100, RangeUse::Checked}), HelpLine{})                                         \
-    X("Output", "JPG Chroma", jpgChroma, Int32, (OptionDefault{0}), 0, "jpg", &kw::chroma,         \
-      (CliOption{"--jpg-chroma", CliKind::Keyword, &kw::chroma}),                                  \
-      (Listing{"JPG Chroma Subsampling"}), ValueRange{}, HelpLine{})                               \
-    X("Output", "JPG Save As", jpgSaveAs, Int32, (OptionDefault{0}), 0, "jpg", &kw::jpegSave,      \
-      (CliOption{"--jpg-save-as", CliKind::Keyword, &kw::jpegSave}), Listing{}, ValueRange{},      \
-      HelpLine{})                                                                                  \
-    X("Output", "JXR BPP", jxrBpp, Int32, (OptionDefault{0}), 0, "jxr", nullptr,                   \
-      (CliOption{"--jxr-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PBM BPP", pbmBpp, Int32, (OptionDefault{0}), 0, "pbm", nullptr,                   \
-      (CliOption{"--pbm-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PCX BPP", pcxBpp, Int32, (OptionDefault{0}), 0, "pcx", nullptr,                   \
-      (CliOption{"--pcx-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PFM BPP", pfmBpp, Int32, (OptionDefault{0}), 0, "pfm", nullptr,                   \
-      (CliOption{"--pfm-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PGM BPP", pgmBpp, Int32, (OptionDefault{0}), 0, "pgm", nullptr,                   \
-      (CliOption{"--pgm-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PNG BPP", pngBpp, Int32, (OptionDefault{0}), 0, "png", nullptr,                   \
-      (CliOption{"--png-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PNG Compression", pngCompression, Int32, (OptionDefault{0}), 0, "png",            \
-      &kw::pngCompression, (CliOption{"--png-compression", CliKind::Keyword, &kw::compression}),   \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "PNG Interlaced", pngInterlaced, Bool8, (OptionDefault{0}), 0, "png", nullptr,     \
-      (CliOption{"--png-interlaced", CliKind::Switch}), Listing{}, ValueRange{}, HelpLine{})       \
-    X("Output", "PPM BPP", ppmBpp, Int32, (OptionDefault{0}), 0, "ppm", nullptr,                   \
-      (CliOption{"--ppm-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "PSD BPP", psdBpp, Int32, (OptionDefault{0}), 0, "psd", nullptr,                   \
-      (CliOption{"--psd-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "TGA BPP", tgaBpp, Int32, (OptionDefault{0}), 0, "tga", nullptr,                   \
-      (CliOption{"--tga-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Output", "TGA Compression", tgaCompression, Int32, (OptionDefault{0}), 0, "tga",            \
-      &kw::rleCompression, (CliOption{"--tga-compression", CliKind::Keyword, &kw::compression}),   \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "TIFF BPP", tiffBpp, Int32, (OptionDefault{0}), 0, "tiff", nullptr,                \
-      (CliOption{"--tiff-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                \
-    X("Output", "TIFF Compression", tiffCompression, Int32, (OptionDefault{0}), 0, "tiff",         \
-      &kw::tiffCompression, (CliOption{"--tiff-compression", CliKind::Keyword, &kw::compression}), \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "TIFF Color Model", tiffColorModel, Int32, (OptionDefault{0}), 0, "tiff",          \
-      &kw::colorModel, (CliOption{"--tiff-color-model", CliKind::Keyword, &kw::colorModel}),       \
-      Listing{}, ValueRange{}, HelpLine{})                                                         \
-    X("Output", "WBMP BPP", wbmpBpp, Int32, (OptionDefault{0}), 0, "wbmp", nullptr,                \
-      (CliOption{"--wbmp-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                \
-    X("Output", "WEBP BPP", webpBpp, Int32, (OptionDefault{0}), 0, "webp", nullptr,                \
-      (CliOption{"--webp-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                \
-    X("Output", "XPM BPP", xpmBpp, Int32, (OptionDefault{0}), 0, "xpm", nullptr,                   \
-      (CliOption{"--xpm-bpp", CliKind::Int}), Listing{}, ValueRange{}, HelpLine{})                 \
-    X("Transform", "Do Image Rotation", doImageRotation, Bool8, (OptionDefault{0}), 0, "",         \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Transform", "Image Rotation Type", imageRotationType, Int8, (OptionDefault{0}), 0, "",      \
-      &kw::rotationType, (CliOption{"--rotation-type", CliKind::Keyword, &kw::rotationType}),      \
-      BRELVIX_SHOW_IF("Image Rotation Type", doImageRotation), ValueRange{}, HelpLine{})           \
-    X("Transform", "Image Rotation", imageRotation, Int32, (OptionDefault{0}), 0, "", nullptr,     \
-      (CliOption{"--rotation", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doImageRotation, 1)}),       \
-      BRELVIX_SHOW_IF("Image Rotation", doImageRotation), (ValueRange{0, 360, RangeUse::Dialog}),  \
-      HelpLine{})                                                                                  \
-    X("Transform", "Image Rotation Back Color", imageRotationBackColor, Colour,                    \
-      (OptionDefault{0, "000000"}), 0, "", nullptr,                                                \
-      (CliOption{"--rotation-back-color", CliKind::Text}),                                         \
-      BRELVIX_SHOW_IF("Image Rotation Back Color", doImageRotation), ValueRange{}, HelpLine{})     \
-    X("Transform", "Do Image Resize", doImageResize, Bool8, (OptionDefault{0}), 0, "", nullptr,    \
-      CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                            \
-    X("Transform", "Image Width", imageWidth, Int32, (OptionDefault{0}), 0, "", nullptr,           \
-      (CliOption{"--width", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doImageResize, 1)}),            \
-      BRELVIX_SHOW_IF("Width", doImageResize), (ValueRange{0, 0, RangeUse::NotZero}),              \
-      (HelpLine{HelpSection::Advanced, 1, "Set output image width"}))                              \
-    X("Transform", "Image Width Unit", imageWidthUnit, Int8, (OptionDefault{0}), 0, "", &kw::unit, \
-      (CliOption{"--width-unit", CliKind::Keyword, &kw::unit}), (Listing{nullptr, -1, 0, " "}),    \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Transform", "Image Height", imageHeight, Int32, (OptionDefault{0}), 0, "", nullptr,         \
-      (CliOption{"--height", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doImageResize, 1)}),           \
-      BRELVIX_SHOW_IF("Height", doImageResize), (ValueRange{0, 0, RangeUse::NotZero}),             \
-      (HelpLine{HelpSection::Advanced, 2, "Set output image height"}))                             \
-    X("Transform", "Image Height Unit", imageHeightUnit, Int8, (OptionDefault{0}), 0, "",          \
-      &kw::unit, (CliOption{"--height-unit", CliKind::Keyword, &kw::unit}),                        \
-      (Listing{nullptr, -1, 0, " "}), ValueRange{}, HelpLine{})                                    \
-    X("Transform", "Keep Aspect Ratio", keepAspectRatio, Bool8,                                    \
-      (OptionDefault{0, "", DefaultRule::ByMode}), 0, "", nullptr,                                 \
-      (CliOption{"--keep-aspect-ratio", CliKind::Switch}),                                         \
-      BRELVIX_SHOW_IF("Keep Aspect Ratio", doImageResize), ValueRange{}, HelpLine{})               \
-    X("Transform", "Image Resize Type", imageResizeType, Int8, (OptionDefault{0}), 0, "",          \
-      &kw::resizeType, (CliOption{"--resize-type", CliKind::Keyword, &kw::resizeType}),            \
-      BRELVIX_SHOW_IF("Image Resize Type", doImageResize), ValueRange{}, HelpLine{})               \
-    X("Transform", "Image Resize Algorithm", imageResizeAlgorithm, Int8, (OptionDefault{3}), 0,    \
-      "", &kw::resizeAlgorithm,                                                                    \
-      (CliOption{"--resize-algorithm", CliKind::Keyword, &kw::resizeAlgorithm}),                   \
-      BRELVIX_SHOW_IF("Image Resize Algorithm", doImageResize), ValueRange{}, HelpLine{})          \
-    X("Transform", "Do Image Flip Horizontal", doImageFlipHorizontal, Bool8, (OptionDefault{0}),   \
-      0, "", nullptr, (CliOption{"--flip-horizontal", CliKind::Switch}),                           \
-      (Listing{"Flip Horizontal"}), ValueRange{},                                                  \
-      (HelpLine{HelpSection::Advanced, 4, "Flip output image horizontally"}))                      \
-    X("Transform", "Do Image Flip Vertical", doImageFlipVertical, Bool8, (OptionDefault{0}), 0,    \
-      "", nullptr, (CliOption{"--flip-vertical", CliKind::Switch}), (Listing{"Flip Vertical"}),    \
-      ValueRange{}, (HelpLine{HelpSection::Advanced, 5, "Flip output image vertically"}))          \
-    X("Adjustment", "Do Image Color Correction", doImageColorCorrection, Bool8,                    \
-      (OptionDefault{0}), 0, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})        \
-    X("Adjustment", "Image Brightness", imageBrightness, Int32, (OptionDefault{0}), 0, "",         \
-      nullptr,                                                                                     \
-      (CliOption{"--brightness", CliKind::Int, nullptr, 1,                                         \
-                 BRELVIX_ALSO(doImageColorCorrection, 1)}),                                        \
-      BRELVIX_SHOW_IF("Brightness", doImageColorCorrection),                                       \
-      (ValueRange{-100, 100, RangeUse::Checked}),                                                  \
-      (HelpLine{HelpSection::Advanced, 6, "Set output image brightness"}))                         \
-    X("Adjustment", "Image Contrast", imageContrast, Int32, (OptionDefault{0}), 0, "", nullptr,    \
-      (CliOption{"--contrast", CliKind::Int, nullptr, 1,                                           \
-                 BRELVIX_ALSO(doImageColorCorrection, 1)}),                                        \
-      BRELVIX_SHOW_IF("Contrast", doImageColorCorrection),                                         \
-      (ValueRange{-100, 100, RangeUse::Checked}),                                                  \
-      (HelpLine{HelpSection::Advanced, 7, "Set output image contrast"}))                           \
-    X("Adjustment", "Image Gamma", imageGamma, Float32, (OptionDefault{1.0}), 0, "", nullptr,      \
-      (CliOption{"--gamma", CliKind::Float, nullptr, 1, BRELVIX_ALSO(doImageColorCorrection, 1)}), \
-      BRELVIX_SHOW_IF("Gamma", doImageColorCorrection),                                            \
-      (ValueRange{0.01, 9.99, RangeUse::Checked}),                                                 \
-      (HelpLine{HelpSection::Advanced, 8, "Set output image gamma"}))                              \
-    X("Adjustment", "Image Invert", imageInvert, Bool8, (OptionDefault{0}), 0, "", nullptr,        \
-      (CliOption{"--invert", CliKind::Switch, nullptr, 1,                                          \
-                 BRELVIX_ALSO(doImageColorCorrection, 1)}),                                        \
-      BRELVIX_SHOW_IF("Invert", doImageColorCorrection), ValueRange{},                             \
-      (HelpLine{HelpSection::Advanced, 9, "Invert output image"}))                                 \
-    X("Adjustment", "Do Image Greyscale", doImageGreyscale, Bool8, (OptionDefault{0}), 0, "",      \
-      nullptr, (CliOption{"--greyscale", CliKind::Switch}), (Listing{"Greyscale"}), ValueRange{},  \
-      (HelpLine{HelpSection::Advanced, 10, "Greyscale output image"}))                             \
-    X("Adjustment", "Do Image Threshold", doImageThreshold, Bool8, (OptionDefault{0}), 0, "",      \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Adjustment", "Image Threshold", imageThreshold, Int32, (OptionDefault{0}), 0, "", nullptr,  \
-      (CliOption{"--threshold", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doImageThreshold, 1)}),     \
-      BRELVIX_SHOW_IF("Image Threshold", doImageThreshold),                                        \
-      (ValueRange{0, 255, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Frame", "Do Frame", doFrame, Int8, (OptionDefault{0}), 0, "", &kw::frameType, CliOption{},  \
-      (Listing{"Frame"}), ValueRange{}, HelpLine{})                                                \
-    X("Frame", "Solid Left", solidLeft, Int32, (OptionDefault{0}), 0, "", nullptr,                 \
-      (CliOption{"--fr-solid-left", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doFrame, 1)}),          \
-      BRELVIX_SHOW_IF_IS("Frame left", doFrame, kw::FrameType::Solid), ValueRange{}, HelpLine{})   \
-    X("Frame", "Solid Right", solidRight, Int32, (OptionDefault{0}), 0, "", nullptr,               \
-      (CliOption{"--fr-solid-right", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doFrame, 1)}),         \
-      BRELVIX_SHOW_IF_IS("Frame right", doFrame, kw::FrameType::Solid), ValueRange{}, HelpLine{})  \
-    X("Frame", "Solid Top", solidTop, Int32, (OptionDefault{0}), 0, "", nullptr,                   \
-      (CliOption{"--fr-solid-top", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doFrame, 1)}),           \
-      BRELVIX_SHOW_IF_IS("Frame top", doFrame, kw::FrameType::Solid), ValueRange{}, HelpLine{})    \
-    X("Frame", "Solid Bottom", solidBottom, Int32, (OptionDefault{0}), 0, "", nullptr,             \
-      (CliOption{"--fr-solid-bottom", CliKind::Int, nullptr, 1, BRELVIX_ALSO(doFrame, 1)}),        \
-      BRELVIX_SHOW_IF_IS("Frame bottom", doFrame, kw::FrameType::Solid), ValueRange{}, HelpLine{}) \
-    X("Frame", "Solid Left Color", solidLeftColor, Colour, (OptionDefault{0, "000000"}), 0, "",    \
-      nullptr, (CliOption{"--fr-solid-left-color", CliKind::Text}),                                \
-      BRELVIX_SHOW_IF_IS("Frame left color", doFrame, kw::FrameType::Solid), ValueRange{},         \
-      HelpLine{})                                                                                  \
-    X("Frame", "Solid Right Color", solidRightColor, Colour, (OptionDefault{0, "000000"}), 0, "",  \
-      nullptr, (CliOption{"--fr-solid-right-color", CliKind::Text}),                               \
-      BRELVIX_SHOW_IF_IS("Frame right color", doFrame, kw::FrameType::Solid), ValueRange{},        \
-      HelpLine{})                                                                                  \
-    X("Frame", "Solid Top Color", solidTopColor, Colour, (OptionDefault{0, "000000"}), 0, "",      \
-      nullptr, (CliOption{"--fr-solid-top-color", CliKind::Text}),                                 \
-      BRELVIX_SHOW_IF_IS("Frame top color", doFrame, kw::FrameType::Solid), ValueRange{},          \
-      HelpLine{})                                                                                  \
-    X("Frame", "Solid Bottom Color", solidBottomColor, Colour, (OptionDefault{0, "000000"}), 0,    \
-      "", nullptr, (CliOption{"--fr-solid-bottom-color", CliKind::Text}),                          \
-      BRELVIX_SHOW_IF_IS("Frame bottom color", doFrame, kw::FrameType::Solid), ValueRange{},       \
-      HelpLine{})                                                                                  \
-    X("Frame", "Solid Opacity", solidOpacity, Int32, (OptionDefault{255}), 0, "", nullptr,         \
-      (CliOption{"--fr-solid-opacity", CliKind::Int, nullptr, 1, -1, 1, "--wm-solid-opacity"}),    \
-      BRELVIX_SHOW_IF_IS("Frame opacity", doFrame, kw::FrameType::Solid),                          \
-      (ValueRange{1, 255, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Do Watermark", doWatermark, Int8, (OptionDefault{0}), 0, "",                   \
-      &kw::watermarkType, CliOption{}, (Listing{"Watermark"}), ValueRange{}, HelpLine{})           \
-    X("Watermark", "Text", text, String, (OptionDefault{0, "", DefaultRule::Notice}), 0, "",       \
-      nullptr, (CliOption{"--wm-text", CliKind::Text, nullptr, 1, BRELVIX_ALSO(doWatermark, 1)}),  \
-      BRELVIX_SHOW_IF_IS("Watermark text", doWatermark, kw::WatermarkType::Text), ValueRange{},    \
-      HelpLine{})                                                                                  \
-    X("Watermark", "Fonts", fonts, String, (OptionDefault{0, "Arial,Tahoma,Verdana"}), 0, "",      \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Watermark", "Font", font, String, (OptionDefault{0, "Arial"}), 0, "", nullptr,              \
-      (CliOption{"--wm-font", CliKind::Text}),                                                     \
-      BRELVIX_SHOW_IF_IS("Watermark font", doWatermark, kw::WatermarkType::Text), ValueRange{},    \
-      HelpLine{})                                                                                  \
-    X("Watermark", "Font Size", fontSize, Int32, (OptionDefault{14}), 0, "", nullptr,              \
-      (CliOption{"--wm-font-size", CliKind::Int}),                                                 \
-      BRELVIX_SHOW_IF_IS("Watermark font size", doWatermark, kw::WatermarkType::Text),             \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Font Leading", fontLeading, Int32, (OptionDefault{0}), 0, "", nullptr,         \
-      (CliOption{"--wm-font-leading", CliKind::Int}),                                              \
-      BRELVIX_SHOW_IF_IS("Watermark font leading", doWatermark, kw::WatermarkType::Text),          \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Font Colors", fontColors, String,                                              \
-      (OptionDefault{0, "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"}), 0, "", \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Watermark", "Font Color", fontColor, Colour, (OptionDefault{0, "FFFFFF"}), 0, "", nullptr,  \
-      (CliOption{"--wm-font-color", CliKind::Text}),                                               \
-      BRELVIX_SHOW_IF_IS("Watermark font color", doWatermark, kw::WatermarkType::Text),            \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Font Style", fontStyle, Int8, (OptionDefault{0}), 0, "", &kw::fontStyle,       \
-      (CliOption{"--wm-font-style", CliKind::Keyword, &kw::fontStyle}),                            \
-      BRELVIX_SHOW_IF_IS("Watermark font style", doWatermark, kw::WatermarkType::Text),            \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Font Effect", fontEffect, Int8, (OptionDefault{0}), 0, "", &kw::fontEffect,    \
-      (CliOption{"--wm-font-effect", CliKind::Keyword, &kw::fontEffect}),                          \
-      BRELVIX_SHOW_IF_IS("Watermark font effect", doWatermark, kw::WatermarkType::Text),           \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Antialiasing", textAntialiasing, Bool8, (OptionDefault{0}), 0, "",        \
-      nullptr, (CliOption{"--wm-text-antialiasing", CliKind::Switch}),                             \
-      BRELVIX_SHOW_IF_IS("Watermark text antialiasing", doWatermark, kw::WatermarkType::Text),     \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Alignment", textAlignment, Int8, (OptionDefault{0}), 0, "",               \
-      &kw::alignment, (CliOption{"--wm-text-alignment", CliKind::Keyword, &kw::alignment}),        \
-      BRELVIX_SHOW_IF_IS("Watermark text alignment", doWatermark, kw::WatermarkType::Text),        \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Padding", textPadding, Int32, (OptionDefault{0}), 0, "", nullptr,         \
-      (CliOption{"--wm-text-padding", CliKind::Int}),                                              \
-      BRELVIX_SHOW_IF_IS("Watermark text padding", doWatermark, kw::WatermarkType::Text),          \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Opacity", textOpacity, Int32, (OptionDefault{255}), 0, "", nullptr,       \
-      (CliOption{"--wm-text-opacity", CliKind::Int}),                                              \
-      BRELVIX_SHOW_IF_IS("Watermark text opacity", doWatermark, kw::WatermarkType::Text),          \
-      (ValueRange{1, 255, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Back Colors", backColors, String,                                              \
-      (OptionDefault{0, "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"}), 0, "", \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Watermark", "Back Color", backColor, Colour, (OptionDefault{0, "000000"}), 0, "", nullptr,  \
-      (CliOption{"--wm-back-color", CliKind::Text}),                                               \
-      BRELVIX_SHOW_IF_IS("Watermark background color", doWatermark, kw::WatermarkType::Text),      \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Back Opacity", backOpacity, Int32, (OptionDefault{1}), 0, "", nullptr,         \
-      (CliOption{"--wm-back-opacity", CliKind::Int}),                                              \
-      BRELVIX_SHOW_IF_IS("Watermark background opacity", doWatermark, kw::WatermarkType::Text),    \
-      (ValueRange{1, 255, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Text Boundary", textBoundary, Int8, (OptionDefault{0}), 0, "", &kw::boundary,  \
-      (CliOption{"--wm-text-boundary", CliKind::Keyword, &kw::boundary}),                          \
-      BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark, kw::WatermarkType::Text),              \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Position", textPosition, Int8, (OptionDefault{8}), 0, "", &kw::position,  \
-      (CliOption{"--wm-text-position", CliKind::Keyword, &kw::position}),                          \
-      BRELVIX_SHOW_IF_IS("Watermark position", doWatermark, kw::WatermarkType::Text),              \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text X Offset", textXOffset, Int32, (OptionDefault{10}), 0, "", nullptr,       \
-      (CliOption{"--wm-text-x-offset", CliKind::Int}),                                             \
-      BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark, kw::WatermarkType::Text),          \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Y Offset", textYOffset, Int32, (OptionDefault{10}), 0, "", nullptr,       \
-      (CliOption{"--wm-text-y-offset", CliKind::Int}), (Listing{nullptr, -1, 0, "/"}),             \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Rotation", textRotation, Int32, (OptionDefault{0}), 0, "", nullptr,       \
-      (CliOption{"--wm-text-rotation", CliKind::Int}),                                             \
-      BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark, kw::WatermarkType::Text),              \
-      (ValueRange{0, 360, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Text Size", textSize, Int8, (OptionDefault{0}), 0, "", &kw::size,              \
-      (CliOption{"--wm-text-size", CliKind::Keyword, &kw::size}),                                  \
-      BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark, kw::WatermarkType::Text),             \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Text Scale", textScale, Int32, (OptionDefault{10}), 0, "", nullptr,            \
-      CliOption{}, Listing{}, (ValueRange{1, 200, RangeUse::Dialog}), HelpLine{})                  \
-    X("Watermark", "Image", image, String, (OptionDefault{0, ""}), 0, "", nullptr,                 \
-      (CliOption{"--wm-image", CliKind::Text, nullptr, 1, BRELVIX_ALSO(doWatermark, 2)}),          \
-      BRELVIX_SHOW_IF_IS("Watermark image", doWatermark, kw::WatermarkType::Image), ValueRange{},  \
-      HelpLine{})                                                                                  \
-    X("Watermark", "Image Greyscale", imageGreyscale, Bool8, (OptionDefault{0}), 0, "", nullptr,   \
-      (CliOption{"--wm-image-greyscale", CliKind::Switch}),                                        \
-      BRELVIX_SHOW_IF_IS("Watermark greyscale", doWatermark, kw::WatermarkType::Image),            \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image Opacity", imageOpacity, Int32, (OptionDefault{255}), 0, "", nullptr,     \
-      (CliOption{"--wm-image-opacity", CliKind::Int}),                                             \
-      BRELVIX_SHOW_IF_IS("Watermark opacity", doWatermark, kw::WatermarkType::Image),              \
-      (ValueRange{1, 255, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Image Boundary", imageBoundary, Int8, (OptionDefault{0}), 0, "",               \
-      &kw::boundary, (CliOption{"--wm-image-boundary", CliKind::Keyword, &kw::boundary}),          \
-      BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark, kw::WatermarkType::Image),             \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image Position", imagePosition, Int8, (OptionDefault{8}), 0, "",               \
-      &kw::position, (CliOption{"--wm-image-position", CliKind::Keyword, &kw::position}),          \
-      BRELVIX_SHOW_IF_IS("Watermark position", doWatermark, kw::WatermarkType::Image),             \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image X Offset", imageXOffset, Int32, (OptionDefault{10}), 0, "", nullptr,     \
-      (CliOption{"--wm-image-x-offset", CliKind::Int}),                                            \
-      BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark, kw::WatermarkType::Image),         \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image Y Offset", imageYOffset, Int32, (OptionDefault{10}), 0, "", nullptr,     \
-      (CliOption{"--wm-image-y-offset", CliKind::Int}), (Listing{nullptr, -1, 0, "/"}),            \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image Rotation", watermarkImageRotation, Int32, (OptionDefault{0}), 0, "",     \
-      nullptr, (CliOption{"--wm-image-rotation", CliKind::Int}),                                   \
-      BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark, kw::WatermarkType::Image),             \
-      (ValueRange{0, 360, RangeUse::Dialog}), HelpLine{})                                          \
-    X("Watermark", "Image Size", imageSize, Int8, (OptionDefault{0}), 0, "", &kw::size,            \
-      (CliOption{"--wm-image-size", CliKind::Keyword, &kw::size}),                                 \
-      BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark, kw::WatermarkType::Image),            \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Watermark", "Image Scale", imageScale, Int32, (OptionDefault{10}), 0, "", nullptr,          \
-      CliOption{}, Listing{}, (ValueRange{1, 200, RangeUse::Dialog}), HelpLine{})                  \
-    X("Advanced", "Filename Mask", filenameMask, String, (OptionDefault{0, "%filename%.%ext%"}),   \
-      0, "", nullptr, (CliOption{"--filename-mask", CliKind::Text}), (Listing{"Filename Mask"}),   \
-      ValueRange{}, (HelpLine{HelpSection::Advanced, 3, "Define output filename format"}))         \
-    X("Advanced", "File Timestamp", fileTimestamp, Int8, (OptionDefault{0}), 0, "",                \
-      &kw::timestamp, (CliOption{"--file-timestamp", CliKind::Keyword, &kw::timestamp}),           \
-      (Listing{"File Timestamp"}), ValueRange{}, HelpLine{})                                       \
-    X("Advanced", "Custom Timestamp", customTimestamp, Date,                                       \
-      (OptionDefault{0, "", DefaultRule::Now}), 0, "", nullptr,                                    \
-      (CliOption{"--file-timestamp-custom", CliKind::Int}),                                        \
-      BRELVIX_SHOW_IF_IS("Custom Timestamp", fileTimestamp, kw::Timestamp::Custom), ValueRange{},  \
-      HelpLine{})                                                                                  \
-    X("Advanced", "Out Folders History", outFoldersHistory, Bool8, (OptionDefault{1}), 0, "",      \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                                   \
-    X("Advanced", "Out Folders Number", outFoldersNumber, Int8, (OptionDefault{5}), 0, "",         \
-      nullptr, CliOption{}, Listing{}, (ValueRange{1, 50, RangeUse::Dialog}), HelpLine{})          \
-    X("Advanced", "Keep Subfolders", keepSubfolders, Bool8, (OptionDefault{1}), 0, "", nullptr,    \
-      (CliOption{"--no-subfolders", CliKind::Switch, nullptr, 0}), (Listing{"Keep Subfolders"}),   \
-      ValueRange{}, HelpLine{})                                                                    \
-    X("Advanced", "Threads", threads, Int32, (OptionDefault{0}), 0, "", nullptr,                   \
-      (CliOption{"--threads", CliKind::Int}), (Listing{"Threads"}),                                \
-      (ValueRange{0, 1024, RangeUse::Checked}), HelpLine{})                                        \
-    X("File", "Recent Out Folders", recentOutFolders, String, (OptionDefault{0, ""}),              \
-      kKeepTrailingSpaces, "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})          \
-    X("File", "Recent Files", recentFiles, String, (OptionDefault{0, ""}), kKeepTrailingSpaces,    \
-      "", nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})                               \
-    X("Privacy", "Clean Recent Files", cleanRecentFiles, Bool8, (OptionDefault{0}), 0, "",         \
-      nullptr, CliOption{}, Listing{}, ValueRange{}, HelpLine{})
-
+    X(cfg, Int32, .group = "General", .key = "CFG",                                                \
+      .def = {.number = 17, .rule = DefaultRule::LayoutVersion})                                   \
+    X(language, String, .group = "General", .key = "Language", .def = {.text = "en"},              \
+      .flags = kKeepTrailingSpaces)                                                                \
+    X(updateRange, Int32, .group = "General", .key = "Update Range", .def = {.number = 2})         \
+    X(updateDate, Date, .group = "General", .key = "Update Date",                                  \
+      .def = {.rule = DefaultRule::Now})                                                           \
+    X(saveWindowPosition, Bool8, .group = "General", .key = "Save Window Position",                \
+      .def = {.number = 1})                                                                        \
+    X(isMaximized, Bool8, .group = "Window", .key = "IsMaximized")                                 \
+    X(x, Int32, .group = "Window", .key = "X", .def = {.rule = DefaultRule::CentreX})              \
+    X(y, Int32, .group = "Window", .key = "Y", .def = {.rule = DefaultRule::CentreY})              \
+    X(width, Int32, .group = "Window", .key = "Width", .def = {.number = 510})                     \
+    X(height, Int32, .group = "Window", .key = "Height", .def = {.number = 260})                   \
+    X(uiTheme, String, .group = "Interface", .key = "UI Theme", .def = {.text = "handdrawn"},      \
+      .flags = kKeepTrailingSpaces)                                                                \
+    X(uiSize, Int32, .group = "Interface", .key = "UI Size", .def = {.number = 2})                 \
+    X(inputFormat, String, .group = "Input", .key = "Format",                                      \
+      .def = {.rule = DefaultRule::FirstInput}, .flags = kKeepTrailingSpaces)                      \
+    X(ddsLoadAs, Int32, .group = "Input", .key = "DDS Load As", .format = "dds",                   \
+      .showList = &kw::loadAs,                                                                     \
+      .cli = {.name = "--dds-load-as", .kind = CliKind::Keyword, .list = &kw::loadAs})             \
+    X(gifFrameLoading, Int32, .group = "Input", .key = "GIF Frame Loading", .format = "gif",       \
+      .showList = &kw::frames,                                                                     \
+      .cli = {.name = "--gif-frame-loading", .kind = CliKind::Keyword, .list = &kw::frames})       \
+    X(icoFrameLoading, Int32, .group = "Input", .key = "ICO Frame Loading", .format = "ico",       \
+      .showList = &kw::frames,                                                                     \
+      .cli = {.name = "--ico-frame-loading", .kind = CliKind::Keyword, .list = &kw::frames})       \
+    X(tiffFrameLoading, Int32, .group = "Input", .key = "TIFF Frame Loading", .format = "tiff",    \
+      .showList = &kw::frames,                                                                     \
+      .cli = {.name = "--tiff-frame-loading", .kind = CliKind::Keyword, .list = &kw::frames})      \
+    X(rawLoadAs, Int32, .group = "Input", .key = "RAW Load As", .format = "raw",                   \
+      .showList = &kw::rawBits,                                                                    \
+      .cli = {.name = "--raw-load-as", .kind = CliKind::Keyword, .list = &kw::rawBits})            \
+    X(rawHeaderSize, Int32, .group = "Input", .key = "RAW Header Size", .format = "raw",           \
+      .cli = {.name = "--raw-header-size", .kind = CliKind::Int})                                  \
+    X(rawImageWidth, Int32, .group = "Input", .key = "RAW Image Width", .format = "raw",           \
+      .cli = {.name = "--raw-width", .kind = CliKind::Int})                                        \
+    X(rawImageHeight, Int32, .group = "Input", .key = "RAW Image Height", .format = "raw",         \
+      .cli = {.name = "--raw-height", .kind = CliKind::Int})                                       \
+    X(rawToneMapping, Int32, .group = "Input", .key = "RAW Tone Mapping", .def = {.number = 2},    \
+      .format = "raw", .showList = &kw::tone,                                                      \
+      .cli = {.name = "--raw-tone-mapping", .kind = CliKind::Keyword, .list = &kw::tone})          \
+    X(outputFormat, String, .group = "Output", .key = "Format",                                    \
+      .def = {.rule = DefaultRule::FirstOutput}, .flags = kKeepTrailingSpaces)                     \
+    X(bmpBpp, Int32, .group = "Output", .key = "BMP BPP", .format = "bmp",                         \
+      .cli = {.name = "--bmp-bpp", .kind = CliKind::Int})                                          \
+    X(bmpCompression, Int32, .group = "Output", .key = "BMP Compression", .format = "bmp",         \
+      .showList = &kw::rleCompression,                                                             \
+      .cli = {.name = "--bmp-compression", .kind = CliKind::Keyword, .list = &kw::compression})    \
+    X(bmpColorTable, Int32, .group = "Output", .key = "BMP Color Table", .format = "bmp",          \
+      .showList = &kw::colorTable,                                                                 \
+      .cli = {.name = "--bmp-color-table", .kind = CliKind::Keyword, .list = &kw::colorTable})     \
+    X(ddsBpp, Int32, .group = "Output", .key = "DDS BPP", .format = "dds",                         \
+      .cli = {.name = "--dds-bpp", .kind = CliKind::Int})                                          \
+    X(exrBpp, Int32, .group = "Output", .key = "EXR BPP", .format = "exr",                         \
+      .cli = {.name = "--exr-bpp", .kind = CliKind::Int})                                          \
+    X(exrCompression, Int32, .group = "Output", .key = "EXR Compression", .format = "exr",         \
+      .showList = &kw::exrCompression,                                                             \
+      .cli = {.name = "--exr-compression", .kind = CliKind::Keyword, .list = &kw::compression})    \
+    X(gifBpp, Int32, .group = "Output", .key = "GIF BPP", .format = "gif",                         \
+      .cli = {.name = "--gif-bpp", .kind = CliKind::Int})                                          \
+    X(hdrBpp, Int32, .group = "Output", .key = "HDR BPP", .format = "hdr",                         \
+      .cli = {.name = "--hdr-bpp", .kind = CliKind::Int})                                          \
+    X(icoBpp, Int32, .group = "Output", .key = "ICO BPP", .format = "ico",                         \
+      .cli = {.name = "--ico-bpp", .kind = CliKind::Int})                                          \
+    X(j2kBpp, Int32, .group = "Output", .key = "J2K BPP", .format = "j2k",                         \
+      .cli = {.name = "--j2k-bpp", .kind = CliKind::Int})                                          \
+    X(jngBpp, Int32, .group = "Output", .key = "JNG BPP", .format = "jng",                         \
+      .cli = {.name = "--jng-bpp", .kind = CliKind::Int})                                          \
+    X(jp2Bpp, Int32, .group = "Output", .key = "JP2 BPP", .format = "jp2",                         \
+      .cli = {.name = "--jp2-bpp", .kind = CliKind::Int})                                          \
+    X(jpgBpp, Int32, .group = "Output", .key = "JPG BPP", .format = "jpg",                         \
+      .cli = {.name = "--jpg-bpp", .kind = CliKind::Int})                                          \
+    X(jpgQuality, Int32, .group = "Output", .key = "JPG Quality", .def = {.number = 95},           \
+      .format = "jpg", .cli = {.name = "--jpg-quality", .kind = CliKind::Int},                     \
+      .range = {.lo = 1, .hi = 100, .use = RangeUse::Checked})                                     \
+    X(jpgChroma, Int32, .group = "Output", .key = "JPG Chroma", .format = "jpg",                   \
+      .showList = &kw::chroma,                                                                     \
+      .cli = {.name = "--jpg-chroma", .kind = CliKind::Keyword, .list = &kw::chroma},              \
+      .listing = {.label = "JPG Chroma Subsampling"})                                              \
+    X(jpgSaveAs, Int32, .group = "Output", .key = "JPG Save As", .format = "jpg",                  \
+      .showList = &kw::jpegSave,                                                                   \
+      .cli = {.name = "--jpg-save-as", .kind = CliKind::Keyword, .list = &kw::jpegSave})           \
+    X(jxrBpp, Int32, .group = "Output", .key = "JXR BPP", .format = "jxr",                         \
+      .cli = {.name = "--jxr-bpp", .kind = CliKind::Int})                                          \
+    X(pbmBpp, Int32, .group = "Output", .key = "PBM BPP", .format = "pbm",                         \
+      .cli = {.name = "--pbm-bpp", .kind = CliKind::Int})                                          \
+    X(pcxBpp, Int32, .group = "Output", .key = "PCX BPP", .format = "pcx",                         \
+      .cli = {.name = "--pcx-bpp", .kind = CliKind::Int})                                          \
+    X(pfmBpp, Int32, .group = "Output", .key = "PFM BPP", .format = "pfm",                         \
+      .cli = {.name = "--pfm-bpp", .kind = CliKind::Int})                                          \
+    X(pgmBpp, Int32, .group = "Output", .key = "PGM BPP", .format = "pgm",                         \
+      .cli = {.name = "--pgm-bpp", .kind = CliKind::Int})                                          \
+    X(pngBpp, Int32, .group = "Output", .key = "PNG BPP", .format = "png",                         \
+      .cli = {.name = "--png-bpp", .kind = CliKind::Int})                                          \
+    X(pngCompression, Int32, .group = "Output", .key = "PNG Compression", .format = "png",         \
+      .showList = &kw::pngCompression,                                                             \
+      .cli = {.name = "--png-compression", .kind = CliKind::Keyword, .list = &kw::compression})    \
+    X(pngInterlaced, Bool8, .group = "Output", .key = "PNG Interlaced", .format = "png",           \
+      .cli = {.name = "--png-interlaced", .kind = CliKind::Switch})                                \
+    X(ppmBpp, Int32, .group = "Output", .key = "PPM BPP", .format = "ppm",                         \
+      .cli = {.name = "--ppm-bpp", .kind = CliKind::Int})                                          \
+    X(psdBpp, Int32, .group = "Output", .key = "PSD BPP", .format = "psd",                         \
+      .cli = {.name = "--psd-bpp", .kind = CliKind::Int})                                          \
+    X(tgaBpp, Int32, .group = "Output", .key = "TGA BPP", .format = "tga",                         \
+      .cli = {.name = "--tga-bpp", .kind = CliKind::Int})                                          \
+    X(tgaCompression, Int32, .group = "Output", .key = "TGA Compression", .format = "tga",         \
+      .showList = &kw::rleCompression,                                                             \
+      .cli = {.name = "--tga-compression", .kind = CliKind::Keyword, .list = &kw::compression})    \
+    X(tiffBpp, Int32, .group = "Output", .key = "TIFF BPP", .format = "tiff",                      \
+      .cli = {.name = "--tiff-bpp", .kind = CliKind::Int})                                         \
+    X(tiffCompression, Int32, .group = "Output", .key = "TIFF Compression", .format = "tiff",      \
+      .showList = &kw::tiffCompression,                                                            \
+      .cli = {.name = "--tiff-compression", .kind = CliKind::Keyword, .list = &kw::compression})   \
+    X(tiffColorModel, Int32, .group = "Output", .key = "TIFF Color Model", .format = "tiff",       \
+      .showList = &kw::colorModel,                                                                 \
+      .cli = {.name = "--tiff-color-model", .kind = CliKind::Keyword, .list = &kw::colorModel})    \
+    X(wbmpBpp, Int32, .group = "Output", .key = "WBMP BPP", .format = "wbmp",                      \
+      .cli = {.name = "--wbmp-bpp", .kind = CliKind::Int})                                         \
+    X(webpBpp, Int32, .group = "Output", .key = "WEBP BPP", .format = "webp",                      \
+      .cli = {.name = "--webp-bpp", .kind = CliKind::Int})                                         \
+    X(xpmBpp, Int32, .group = "Output", .key = "XPM BPP", .format = "xpm",                         \
+      .cli = {.name = "--xpm-bpp", .kind = CliKind::Int})                                          \
+    X(doImageRotation, Bool8, .group = "Transform", .key = "Do Image Rotation")                    \
+    X(imageRotationType, Int8, .group = "Transform", .key = "Image Rotation Type",                 \
+      .showList = &kw::rotationType,                                                               \
+      .cli = {.name = "--rotation-type", .kind = CliKind::Keyword, .list = &kw::rotationType},     \
+      .listing = BRELVIX_SHOW_IF("Image Rotation Type", doImageRotation))                          \
+    X(imageRotation, Int32, .group = "Transform", .key = "Image Rotation",                         \
+      .cli = {.name = "--rotation", .kind = CliKind::Int,                                          \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageRotation)},                                       \
+      .listing = BRELVIX_SHOW_IF("Image Rotation", doImageRotation),                               \
+      .range = {.hi = 360, .use = RangeUse::Dialog})                                               \
+    X(imageRotationBackColor, Colour, .group = "Transform", .key = "Image Rotation Back Color",    \
+      .def = {.text = "000000"}, .cli = {.name = "--rotation-back-color", .kind = CliKind::Text},  \
+      .listing = BRELVIX_SHOW_IF("Image Rotation Back Color", doImageRotation))                    \
+    X(doImageResize, Bool8, .group = "Transform", .key = "Do Image Resize")                        \
+    X(imageWidth, Int32, .group = "Transform", .key = "Image Width",                               \
+      .cli = {.name = "--width", .kind = CliKind::Int,                                             \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                         \
+      .listing = BRELVIX_SHOW_IF("Width", doImageResize), .range = {.use = RangeUse::NotZero},     \
+      .help = {.section = HelpSection::Advanced, .order = 1, .text = "Set output image width"})    \
+    X(imageWidthUnit, Int8, .group = "Transform", .key = "Image Width Unit",                       \
+      .showList = &kw::unit,                                                                       \
+      .cli = {.name = "--width-unit", .kind = CliKind::Keyword, .list = &kw::unit},                \
+      .listing = {.whenValue = 0, .join = " "})                                                    \
+    X(imageHeight, Int32, .group = "Transform", .key = "Image Height",                             \
+      .cli = {.name = "--height", .kind = CliKind::Int,                                            \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                         \
+      .listing = BRELVIX_SHOW_IF("Height", doImageResize), .range = {.use = RangeUse::NotZero},    \
+      .help = {.section = HelpSection::Advanced, .order = 2, .text = "Set output image height"})   \
+    X(imageHeightUnit, Int8, .group = "Transform", .key = "Image Height Unit",                     \
+      .showList = &kw::unit,                                                                       \
+      .cli = {.name = "--height-unit", .kind = CliKind::Keyword, .list = &kw::unit},               \
+      .listing = {.whenValue = 0, .join = " "})                                                    \
+    X(keepAspectRatio, Bool8, .group = "Transform", .key = "Keep Aspect Ratio",                    \
+      .def = {.rule = DefaultRule::ByMode},                                                        \
+      .cli = {.name = "--keep-aspect-ratio", .kind = CliKind::Switch},                             \
+      .listing = BRELVIX_SHOW_IF("Keep Aspect Ratio", doImageResize))                              \
+    X(imageResizeType, Int8, .group = "Transform", .key = "Image Resize Type",                     \
+      .showList = &kw::resizeType,                                                                 \
+      .cli = {.name = "--resize-type", .kind = CliKind::Keyword, .list = &kw::resizeType},         \
+      .listing = BRELVIX_SHOW_IF("Image Resize Type", doImageResize))                              \
+    X(imageResizeAlgorithm, Int8, .group = "Transform", .key = "Image Resize Algorithm",           \
+      .def = {.number = 3}, .showList = &kw::resizeAlgorithm,                                      \
+      .cli = {.name = "--resize-algorithm", .kind = CliKind::Keyword,                              \
+        .list = &kw::resizeAlgorithm},                                                             \
+      .listing = BRELVIX_SHOW_IF("Image Resize Algorithm", doImageResize))                         \
+    X(doImageFlipHorizontal, Bool8, .group = "Transform", .key = "Do Image Flip Horizontal",       \
+      .cli = {.name = "--flip-horizontal", .kind = CliKind::Switch},                               \
+      .listing = {.label = "Flip Horizontal"},                                                     \
+      .help = {.section = HelpSection::Advanced, .order = 4,                                       \
+        .text = "Flip output image horizontally"})                                                 \
+    X(doImageFlipVertical, Bool8, .group = "Transform", .key = "Do Image Flip Vertical",           \
+      .cli = {.name = "--flip-vertical", .kind = CliKind::Switch},                                 \
+      .listing = {.label = "Flip Vertical"},                                                       \
+      .help = {.section = HelpSection::Advanced, .order = 5,                                       \
+        .text = "Flip output image vertically"})                                                   \
+    X(doImageColorCorrection, Bool8, .group = "Adjustment", .key = "Do Image Color Correction")    \
+    X(imageBrightness, Int32, .group = "Adjustment", .key = "Image Brightness",                    \
+      .cli = {.name = "--brightness", .kind = CliKind::Int,                                        \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .listing = BRELVIX_SHOW_IF("Brightness", doImageColorCorrection),                            \
+      .range = {.lo = -100, .hi = 100, .use = RangeUse::Checked},                                  \
+      .help = {.section = HelpSection::Advanced, .order = 6,                                       \
+        .text = "Set output image brightness"})                                                    \
+    X(imageContrast, Int32, .group = "Adjustment", .key = "Image Contrast",                        \
+      .cli = {.name = "--contrast", .kind = CliKind::Int,                                          \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .listing = BRELVIX_SHOW_IF("Contrast", doImageColorCorrection),                              \
+      .range = {.lo = -100, .hi = 100, .use = RangeUse::Checked},                                  \
+      .help = {.section = HelpSection::Advanced, .order = 7,                                       \
+        .text = "Set output image contrast"})                                                      \
+    X(imageGamma, Float32, .group = "Adjustment", .key = "Image Gamma", .def = {.number = 1.0},    \
+      .cli = {.name = "--gamma", .kind = CliKind::Float,                                           \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .listing = BRELVIX_SHOW_IF("Gamma", doImageColorCorrection),                                 \
+      .range = {.lo = 0.01, .hi = 9.99, .use = RangeUse::Checked},                                 \
+      .help = {.section = HelpSection::Advanced, .order = 8, .text = "Set output image gamma"})    \
+    X(imageInvert, Bool8, .group = "Adjustment", .key = "Image Invert",                            \
+      .cli = {.name = "--invert", .kind = CliKind::Switch,                                         \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .listing = BRELVIX_SHOW_IF("Invert", doImageColorCorrection),                                \
+      .help = {.section = HelpSection::Advanced, .order = 9, .text = "Invert output image"})       \
+    X(doImageGreyscale, Bool8, .group = "Adjustment", .key = "Do Image Greyscale",                 \
+      .cli = {.name = "--greyscale", .kind = CliKind::Switch}, .listing = {.label = "Greyscale"},  \
+      .help = {.section = HelpSection::Advanced, .order = 10, .text = "Greyscale output image"})   \
+    X(doImageThreshold, Bool8, .group = "Adjustment", .key = "Do Image Threshold")                 \
+    X(imageThreshold, Int32, .group = "Adjustment", .key = "Image Threshold",                      \
+      .cli = {.name = "--threshold", .kind = CliKind::Int,                                         \
+        .alsoField = BRELVIX_FIELD_NUMBER(doImageThreshold)},                                      \
+      .listing = BRELVIX_SHOW_IF("Image Threshold", doImageThreshold),                             \
+      .range = {.hi = 255, .use = RangeUse::Dialog})                                               \
+    X(doFrame, Int8, .group = "Frame", .key = "Do Frame", .showList = &kw::frameType,              \
+      .listing = {.label = "Frame"})                                                               \
+    X(solidLeft, Int32, .group = "Frame", .key = "Solid Left",                                     \
+      .cli = {.name = "--fr-solid-left", .kind = CliKind::Int,                                     \
+        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .listing = BRELVIX_SHOW_IF_IS("Frame left", doFrame, kw::FrameType::Solid))                  \
+    X(solidRight, Int32, .group = "Frame", .key = "Solid Right",                                   \
+      .cli = {.name = "--fr-solid-right", .kind = CliKind::Int,                                    \
+        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .listing = BRELVIX_SHOW_IF_IS("Frame right", doFrame, kw::FrameType::Solid))                 \
+    X(solidTop, Int32, .group = "Frame", .key = "Solid Top",                                       \
+      .cli = {.name = "--fr-solid-top", .kind = CliKind::Int,                                      \
+        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .listing = BRELVIX_SHOW_IF_IS("Frame top", doFrame, kw::FrameType::Solid))                   \
+    X(solidBottom, Int32, .group = "Frame", .key = "Solid Bottom",                                 \
+      .cli = {.name = "--fr-solid-bottom", .kind = CliKind::Int,                                   \
+        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .listing = BRELVIX_SHOW_IF_IS("Frame bottom", doFrame, kw::FrameType::Solid))                \
+    X(solidLeftColor, Colour, .group = "Frame", .key = "Solid Left Color",                         \
+      .def = {.text = "000000"}, .cli = {.name = "--fr-solid-left-color", .kind = CliKind::Text},  \
+      .listing = BRELVIX_SHOW_IF_IS("Frame left color", doFrame, kw::FrameType::Solid))            \
+    X(solidRightColor, Colour, .group = "Frame", .key = "Solid Right Color",                       \
+      .def = {.text = "000000"}, .cli = {.name = "--fr-solid-right-color", .kind = CliKind::Text}, \
+      .listing = BRELVIX_SHOW_IF_IS("Frame right color", doFrame, kw::FrameType::Solid))           \
+    X(solidTopColor, Colour, .group = "Frame", .key = "Solid Top Color",                           \
+      .def = {.text = "000000"}, .cli = {.name = "--fr-solid-top-color", .kind = CliKind::Text},   \
+      .listing = BRELVIX_SHOW_IF_IS("Frame top color", doFrame, kw::FrameType::Solid))             \
+    X(solidBottomColor, Colour, .group = "Frame", .key = "Solid Bottom Color",                     \
+      .def = {.text = "000000"},                                                                   \
+      .cli = {.name = "--fr-solid-bottom-color", .kind = CliKind::Text},                           \
+      .listing = BRELVIX_SHOW_IF_IS("Frame bottom color", doFrame, kw::FrameType::Solid))          \
+    X(solidOpacity, Int32, .group = "Frame", .key = "Solid Opacity", .def = {.number = 255},       \
+      .cli = {.name = "--fr-solid-opacity", .kind = CliKind::Int,                                  \
+        .profileName = "--wm-solid-opacity"},                                                      \
+      .listing = BRELVIX_SHOW_IF_IS("Frame opacity", doFrame, kw::FrameType::Solid),               \
+      .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})                                      \
+    X(doWatermark, Int8, .group = "Watermark", .key = "Do Watermark",                              \
+      .showList = &kw::watermarkType, .listing = {.label = "Watermark"})                           \
+    X(text, String, .group = "Watermark", .key = "Text", .def = {.rule = DefaultRule::Notice},     \
+      .cli = {.name = "--wm-text", .kind = CliKind::Text,                                          \
+        .alsoField = BRELVIX_FIELD_NUMBER(doWatermark)},                                           \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark text", doWatermark, kw::WatermarkType::Text))       \
+    X(fonts, String, .group = "Watermark", .key = "Fonts",                                         \
+      .def = {.text = "Arial,Tahoma,Verdana"})                                                     \
+    X(font, String, .group = "Watermark", .key = "Font", .def = {.text = "Arial"},                 \
+      .cli = {.name = "--wm-font", .kind = CliKind::Text},                                         \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font", doWatermark, kw::WatermarkType::Text))       \
+    X(fontSize, Int32, .group = "Watermark", .key = "Font Size", .def = {.number = 14},            \
+      .cli = {.name = "--wm-font-size", .kind = CliKind::Int},                                     \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font size", doWatermark,                            \
+        kw::WatermarkType::Text))                                                                  \
+    X(fontLeading, Int32, .group = "Watermark", .key = "Font Leading",                             \
+      .cli = {.name = "--wm-font-leading", .kind = CliKind::Int},                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font leading", doWatermark,                         \
+        kw::WatermarkType::Text))                                                                  \
+    X(fontColors, String, .group = "Watermark", .key = "Font Colors",                              \
+      .def = {.text = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"})           \
+    X(fontColor, Colour, .group = "Watermark", .key = "Font Color", .def = {.text = "FFFFFF"},     \
+      .cli = {.name = "--wm-font-color", .kind = CliKind::Text},                                   \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font color", doWatermark,                           \
+        kw::WatermarkType::Text))                                                                  \
+    X(fontStyle, Int8, .group = "Watermark", .key = "Font Style", .showList = &kw::fontStyle,      \
+      .cli = {.name = "--wm-font-style", .kind = CliKind::Keyword, .list = &kw::fontStyle},        \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font style", doWatermark,                           \
+        kw::WatermarkType::Text))                                                                  \
+    X(fontEffect, Int8, .group = "Watermark", .key = "Font Effect", .showList = &kw::fontEffect,   \
+      .cli = {.name = "--wm-font-effect", .kind = CliKind::Keyword, .list = &kw::fontEffect},      \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font effect", doWatermark,                          \
+        kw::WatermarkType::Text))                                                                  \
+    X(textAntialiasing, Bool8, .group = "Watermark", .key = "Text Antialiasing",                   \
+      .cli = {.name = "--wm-text-antialiasing", .kind = CliKind::Switch},                          \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark text antialiasing", doWatermark,                    \
+        kw::WatermarkType::Text))                                                                  \
+    X(textAlignment, Int8, .group = "Watermark", .key = "Text Alignment",                          \
+      .showList = &kw::alignment,                                                                  \
+      .cli = {.name = "--wm-text-alignment", .kind = CliKind::Keyword, .list = &kw::alignment},    \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark text alignment", doWatermark,                       \
+        kw::WatermarkType::Text))                                                                  \
+    X(textPadding, Int32, .group = "Watermark", .key = "Text Padding",                             \
+      .cli = {.name = "--wm-text-padding", .kind = CliKind::Int},                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark text padding", doWatermark,                         \
+        kw::WatermarkType::Text))                                                                  \
+    X(textOpacity, Int32, .group = "Watermark", .key = "Text Opacity", .def = {.number = 255},     \
+      .cli = {.name = "--wm-text-opacity", .kind = CliKind::Int},                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark text opacity", doWatermark,                         \
+        kw::WatermarkType::Text), .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})          \
+    X(backColors, String, .group = "Watermark", .key = "Back Colors",                              \
+      .def = {.text = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"})           \
+    X(backColor, Colour, .group = "Watermark", .key = "Back Color", .def = {.text = "000000"},     \
+      .cli = {.name = "--wm-back-color", .kind = CliKind::Text},                                   \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark background color", doWatermark,                     \
+        kw::WatermarkType::Text))                                                                  \
+    X(backOpacity, Int32, .group = "Watermark", .key = "Back Opacity", .def = {.number = 1},       \
+      .cli = {.name = "--wm-back-opacity", .kind = CliKind::Int},                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark background opacity", doWatermark,                   \
+        kw::WatermarkType::Text), .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})          \
+    X(textBoundary, Int8, .group = "Watermark", .key = "Text Boundary", .showList = &kw::boundary, \
+      .cli = {.name = "--wm-text-boundary", .kind = CliKind::Keyword, .list = &kw::boundary},      \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark, kw::WatermarkType::Text))   \
+    X(textPosition, Int8, .group = "Watermark", .key = "Text Position", .def = {.number = 8},      \
+      .showList = &kw::position,                                                                   \
+      .cli = {.name = "--wm-text-position", .kind = CliKind::Keyword, .list = &kw::position},      \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark position", doWatermark, kw::WatermarkType::Text))   \
+    X(textXOffset, Int32, .group = "Watermark", .key = "Text X Offset", .def = {.number = 10},     \
+      .cli = {.name = "--wm-text-x-offset", .kind = CliKind::Int},                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark,                         \
+        kw::WatermarkType::Text))                                                                  \
+    X(textYOffset, Int32, .group = "Watermark", .key = "Text Y Offset", .def = {.number = 10},     \
+      .cli = {.name = "--wm-text-y-offset", .kind = CliKind::Int},                                 \
+      .listing = {.whenValue = 0, .join = "/"})                                                    \
+    X(textRotation, Int32, .group = "Watermark", .key = "Text Rotation",                           \
+      .cli = {.name = "--wm-text-rotation", .kind = CliKind::Int},                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark, kw::WatermarkType::Text),   \
+      .range = {.hi = 360, .use = RangeUse::Dialog})                                               \
+    X(textSize, Int8, .group = "Watermark", .key = "Text Size", .showList = &kw::size,             \
+      .cli = {.name = "--wm-text-size", .kind = CliKind::Keyword, .list = &kw::size},              \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark,                            \
+        kw::WatermarkType::Text))                                                                  \
+    X(textScale, Int32, .group = "Watermark", .key = "Text Scale", .def = {.number = 10},          \
+      .range = {.lo = 1, .hi = 200, .use = RangeUse::Dialog})                                      \
+    X(image, String, .group = "Watermark", .key = "Image",                                         \
+      .cli = {.name = "--wm-image", .kind = CliKind::Text,                                         \
+        .alsoField = BRELVIX_FIELD_NUMBER(doWatermark), .alsoValue = 2},                           \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark image", doWatermark, kw::WatermarkType::Image))     \
+    X(imageGreyscale, Bool8, .group = "Watermark", .key = "Image Greyscale",                       \
+      .cli = {.name = "--wm-image-greyscale", .kind = CliKind::Switch},                            \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark greyscale", doWatermark,                            \
+        kw::WatermarkType::Image))                                                                 \
+    X(imageOpacity, Int32, .group = "Watermark", .key = "Image Opacity", .def = {.number = 255},   \
+      .cli = {.name = "--wm-image-opacity", .kind = CliKind::Int},                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark opacity", doWatermark, kw::WatermarkType::Image),   \
+      .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})                                      \
+    X(imageBoundary, Int8, .group = "Watermark", .key = "Image Boundary",                          \
+      .showList = &kw::boundary,                                                                   \
+      .cli = {.name = "--wm-image-boundary", .kind = CliKind::Keyword, .list = &kw::boundary},     \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark,                             \
+        kw::WatermarkType::Image))                                                                 \
+    X(imagePosition, Int8, .group = "Watermark", .key = "Image Position", .def = {.number = 8},    \
+      .showList = &kw::position,                                                                   \
+      .cli = {.name = "--wm-image-position", .kind = CliKind::Keyword, .list = &kw::position},     \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark position", doWatermark,                             \
+        kw::WatermarkType::Image))                                                                 \
+    X(imageXOffset, Int32, .group = "Watermark", .key = "Image X Offset", .def = {.number = 10},   \
+      .cli = {.name = "--wm-image-x-offset", .kind = CliKind::Int},                                \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark,                         \
+        kw::WatermarkType::Image))                                                                 \
+    X(imageYOffset, Int32, .group = "Watermark", .key = "Image Y Offset", .def = {.number = 10},   \
+      .cli = {.name = "--wm-image-y-offset", .kind = CliKind::Int},                                \
+      .listing = {.whenValue = 0, .join = "/"})                                                    \
+    X(watermarkImageRotation, Int32, .group = "Watermark", .key = "Image Rotation",                \
+      .cli = {.name = "--wm-image-rotation", .kind = CliKind::Int},                                \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark,                             \
+        kw::WatermarkType::Image), .range = {.hi = 360, .use = RangeUse::Dialog})                  \
+    X(imageSize, Int8, .group = "Watermark", .key = "Image Size", .showList = &kw::size,           \
+      .cli = {.name = "--wm-image-size", .kind = CliKind::Keyword, .list = &kw::size},             \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark,                            \
+        kw::WatermarkType::Image))                                                                 \
+    X(imageScale, Int32, .group = "Watermark", .key = "Image Scale", .def = {.number = 10},        \
+      .range = {.lo = 1, .hi = 200, .use = RangeUse::Dialog})                                      \
+    X(filenameMask, String, .group = "Advanced", .key = "Filename Mask",                           \
+      .def = {.text = "%filename%.%ext%"},                                                         \
+      .cli = {.name = "--filename-mask", .kind = CliKind::Text},                                   \
+      .listing = {.label = "Filename Mask"},                                                       \
+      .help = {.section = HelpSection::Advanced, .order = 3,                                       \
+        .text = "Define output filename format"})                                                  \
+    X(fileTimestamp, Int8, .group = "Advanced", .key = "File Timestamp",                           \
+      .showList = &kw::timestamp,                                                                  \
+      .cli = {.name = "--file-timestamp", .kind = CliKind::Keyword, .list = &kw::timestamp},       \
+      .listing = {.label = "File Timestamp"})                                                      \
+    X(customTimestamp, Date, .group = "Advanced", .key = "Custom Timestamp",                       \
+      .def = {.rule = DefaultRule::Now},                                                           \
+      .cli = {.name = "--file-timestamp-custom", .kind = CliKind::Int},                            \
+      .listing = BRELVIX_SHOW_IF_IS("Custom Timestamp", fileTimestamp, kw::Timestamp::Custom))     \
+    X(outFoldersHistory, Bool8, .group = "Advanced", .key = "Out Folders History",                 \
+      .def = {.number = 1})                                                                        \
+    X(outFoldersNumber, Int8, .group = "Advanced", .key = "Out Folders Number",                    \
+      .def = {.number = 5}, .range = {.lo = 1, .hi = 50, .use = RangeUse::Dialog})                 \
+    X(keepSubfolders, Bool8, .group = "Advanced", .key = "Keep Subfolders", .def = {.number = 1},  \
+      .cli = {.name = "--no-subfolders", .kind = CliKind::Switch, .switchValue = 0},               \
+      .listing = {.label = "Keep Subfolders"})                                                     \
+    X(threads, Int32, .group = "Advanced", .key = "Threads",                                       \
+      .cli = {.name = "--threads", .kind = CliKind::Int}, .listing = {.label = "Threads"},         \
+      .range = {.hi = 1024, .use = RangeUse::Checked})                                             \
+    X(recentOutFolders, String, .group = "File", .key = "Recent Out Folders",                      \
+      .flags = kKeepTrailingSpaces)                                                                \
+    X(recentFiles, String, .group = "File", .key = "Recent Files", .flags = kKeepTrailingSpaces)   \
+    X(cleanRecentFiles, Bool8, .group = "Privacy", .key = "Clean Recent Files")
 enum class FieldId : int {
-#define BRELVIX_FIELD_ID(group, key, field, type, def, flags, format, show, cli, listing, range,   \
-                         help)                                                                     \
-    field,
+#define BRELVIX_FIELD_ID(field, type, ...) field,
     BRELVIX_OPTION_TABLE(BRELVIX_FIELD_ID)
 #undef BRELVIX_FIELD_ID
         Count

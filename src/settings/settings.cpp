@@ -11,20 +11,11 @@ JobState gJob;
 namespace {
 
 constexpr OptionDef kTable[] = {
-#define BRELVIX_ROW(group, key, field, type, def, flags, format, show, cli, listing, range, help)  \
-    OptionDef{group,                                                                               \
-              key,                                                                                 \
-              #field,                                                                              \
-              FieldType::type,                                                                     \
-              def,                                                                                 \
-              flags,                                                                               \
-              format,                                                                              \
-              show,                                                                                \
-              cli,                                                                                 \
-              listing,                                                                             \
-              range,                                                                               \
-              help,                                                                                \
-              [](ConversionSettings& s) -> void* { return &s.field; }},
+#define BRELVIX_ROW(field, kind, ...)                                                              \
+    OptionDef{.fieldName = #field,                                                                 \
+              .type = FieldType::kind,                                                             \
+              .ref = [](ConversionSettings& s) -> void* { return &s.field; },                      \
+              __VA_ARGS__},
     BRELVIX_OPTION_TABLE(BRELVIX_ROW)
 #undef BRELVIX_ROW
 };
@@ -244,7 +235,7 @@ void ResetJob() {
     gJob.outputFormat.clear();
     gJob.outputBitDepth = 0;
     gJob.keepBitDepth = 0;
-    gJob.restartRequest = 0;
+    gJob.restartRequest = RestartRequest::kNone;
     gJob.commandLineJob = 0;
     gJob.preferencesStartPage = 0;
     gJob.fileMap.clear();

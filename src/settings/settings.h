@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 template <FieldType T> struct FieldStorage;
@@ -30,28 +31,27 @@ struct ConversionSettings {
     int layoutValue2 = 0;
     int statusBarHeight = 0;
 
-#define BRELVIX_FIELD(group, key, field, kind, def, flags, format, show, cli, listing, range,      \
-                      help)                                                                        \
-    FieldStorage<FieldType::kind>::type field{};
+#define BRELVIX_FIELD(field, kind, ...) FieldStorage<FieldType::kind>::type field{};
     BRELVIX_OPTION_TABLE(BRELVIX_FIELD)
 #undef BRELVIX_FIELD
 };
 
-// One row of the option table, as the code walks it.
+// One row of the option table, as the code walks it. The first three members come from
+// the field a row names; the table gives the others, in this order.
 struct OptionDef {
-    const char* group;
-    const char* key;
-    const char* fieldName;
-    FieldType type;
-    OptionDefault def;
-    unsigned flags;
-    const char* format; // "" or the format whose options these are
-    const KeywordList* showList;
-    CliOption cli;
-    Listing listing;
-    ValueRange range;
-    HelpLine help;
-    void* (*ref)(ConversionSettings&);
+    const char* fieldName = nullptr;
+    FieldType type = FieldType::Int32;
+    void* (*ref)(ConversionSettings&) = nullptr;
+    const char* group = nullptr;
+    const char* key = nullptr;
+    OptionDefault def{};
+    unsigned flags = 0;
+    const char* format = ""; // "" or the format whose options these are
+    const KeywordList* showList = nullptr;
+    CliOption cli{};
+    Listing listing{};
+    ValueRange range{};
+    HelpLine help{};
 };
 
 std::span<const OptionDef> OptionTable();
@@ -108,6 +108,16 @@ struct NamedInput {
     bool word = false;
 };
 
+// What the main window redoes once the Preferences close.
+enum class RestartRequest : int32_t {
+    kNone = 0,
+    kReloadTheme = 1, // another theme: every picture of the window (wins over kResizeIcons)
+    kResizeIcons = 2, // another icon size: the toolbar and the window's bounds
+};
+
+// The job's mode while the screenshot pictures are made.
+inline constexpr std::string_view kScreenshotMode = "T";
+
 struct JobState {
     std::string programFolder;
     std::string jobFileName;
@@ -125,7 +135,7 @@ struct JobState {
     std::string outputFormat;
     int32_t outputBitDepth = 0;
     int8_t keepBitDepth = 0;
-    int32_t restartRequest = 0;
+    RestartRequest restartRequest = RestartRequest::kNone;
     int8_t commandLineJob = 0;
     std::string mode;          // not reset
     int32_t outputWidth = 0;   // not reset

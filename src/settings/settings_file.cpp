@@ -328,5 +328,5 @@ bool SaveSettings() {
         out += kLineEnd;
     }
     // A new file gets the usual mode under the umask.
-    return ReplaceFileAtomically(gSettings.settingsPath, out, NewFileMode());
+    return ReplaceFileAtomically(gSettings.settingsPath, out, NewFileMode()) == 0;
 }

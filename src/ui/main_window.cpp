@@ -75,6 +75,8 @@ constexpr int kMinInnerWidth = 510;
 constexpr int kInnerHeight = 260;
 constexpr int kNoticeFromBottom = 70;
 constexpr int kNoticeGap = 10;
+// The form's height until the first layout gives it its room.
+constexpr int kFirstFormHeight = kInnerHeight - 130;
 // A restored window shows at least this much of its top edge (where its title bar is)
 // inside one work area of the desktop.
 constexpr int kTitleStripHeight = 24;
@@ -275,7 +277,7 @@ wxPoint VisibleWindowPosition(wxPoint wanted, wxSize outer, const std::vector<wx
 
 void BuildMainWindow() {
     gMain = MainWindow{};
-    const int width = std::max(510, static_cast<int>(gSettings.width));
+    const int width = std::max(kMinInnerWidth, static_cast<int>(gSettings.width));
     auto* frame =
         new wxFrame(nullptr, wxID_ANY, Wx(ProductTitle()), wxPoint(gSettings.x, gSettings.y),
                     wxDefaultSize, wxDEFAULT_FRAME_STYLE);
@@ -294,7 +296,7 @@ void BuildMainWindow() {
     gMain.statusHeight = gMain.status->GetBestSize().y;
 
     gMain.panel = new wxPanel(frame, wxID_ANY, wxPoint(0, gMain.toolbarHeight),
-                              wxSize(width, 260 - 130), wxBORDER_NONE | wxTAB_TRAVERSAL);
+                              wxSize(width, kFirstFormHeight), wxBORDER_NONE | wxTAB_TRAVERSAL);
     gMain.panel->SetName("contentPanel");
     wxPanel* panel = gMain.panel;
     gMain.inputLabel = new wxStaticText(panel, wxID_ANY, Wx(GetText("General", "Input File")),
@@ -329,8 +331,9 @@ void BuildMainWindow() {
     gMain.convertButton->SetToolTip(Wx(MenuText("Convert")));
 
     // The notice keeps its place; it is given the room its text needs.
-    gMain.notice = new wxStaticText(frame, wxID_ANY, Wx(NoticeText()), wxPoint(10, 260 - 70),
-                                    wxSize(350, 20), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    gMain.notice = new wxStaticText(frame, wxID_ANY, Wx(NoticeText()),
+                                    wxPoint(10, kInnerHeight - kNoticeFromBottom), wxSize(350, 20),
+                                    wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     gMain.notice->SetSize(std::max(350, gMain.notice->GetBestSize().x), 20);
     gMain.notice->SetName("notice");
 
@@ -391,7 +394,7 @@ void ShowMainWindow() {
     NewJob();
     gMain.frame->Show(true);
     LayoutMainWindow();
-    if (gJob.mode != "T") PeriodicUpdateCheck();
+    if (gJob.mode != kScreenshotMode) PeriodicUpdateCheck();
 }
 
 void LayoutMainWindow() {
@@ -474,13 +477,13 @@ void SetStatusText(const std::string& text) {
 }
 
 void ApplyPreferencesToMainWindow(int preferencesFormat) {
-    if (gJob.restartRequest == 2) {
+    if (gJob.restartRequest == RestartRequest::kResizeIcons) {
         LoadTheme(false, false, true);
         BuildToolbar();
         ApplyWindowBounds();
         LayoutMainWindow();
-        gJob.restartRequest = 0;
-    } else if (gJob.restartRequest == 1) {
+        gJob.restartRequest = RestartRequest::kNone;
+    } else if (gJob.restartRequest == RestartRequest::kReloadTheme) {
         LoadTheme(true, true, true);
         BuildMenu();
         BuildToolbar();
@@ -490,7 +493,7 @@ void ApplyPreferencesToMainWindow(int preferencesFormat) {
         SetListIcons(gMain.outFormats, "New");
         ApplyWindowBounds();
         LayoutMainWindow();
-        gJob.restartRequest = 0;
+        gJob.restartRequest = RestartRequest::kNone;
     }
     if (preferencesFormat >= 0 &&
         preferencesFormat < static_cast<int>(gMain.outFormats->GetCount()))

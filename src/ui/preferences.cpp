@@ -169,10 +169,10 @@ void Close() {
     }
 }
 
-// The restart request of a change of icon size (2) or theme (1, which wins).
+// The restart request of a change of icon size or theme (which wins).
 void NoteRestartRequest(int iconSize, const std::string& theme) {
-    if (iconSize != gSettings.uiSize) gJob.restartRequest = 2;
-    if (theme != gSettings.uiTheme) gJob.restartRequest = 1;
+    if (iconSize != gSettings.uiSize) gJob.restartRequest = RestartRequest::kResizeIcons;
+    if (theme != gSettings.uiTheme) gJob.restartRequest = RestartRequest::kReloadTheme;
 }
 
 void AcceptChanges() {

@@ -933,16 +933,8 @@ void BuildRow(PagesState& state, size_t index, int y) {
     case K::Bpp: {
         auto* choice = MakeChoice(parent, x, y, w, {});
         choice->Append(Wx(Pref("Auto")));
-        std::string depths = LookupOutputFormat(row.panel).bitDepths;
-        size_t start = 0;
-        while (start < depths.size()) {
-            const size_t comma = depths.find(',', start);
-            const std::string depth =
-                depths.substr(start, comma == std::string::npos ? comma : comma - start);
-            if (!depth.empty()) choice->Append(Wx(depth));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
+        for (int32_t depth : LookupOutputFormat(row.panel).bitDepths)
+            choice->Append(Wx(std::to_string(depth)));
         built.main = choice;
         break;
     }
@@ -1211,8 +1203,12 @@ void FillPages(PagesState& state) {
             FillOutputFormatList(ImageList(built), false);
             break;
         case K::Bpp: {
-            wxChoice* choice = Choice(built);
-            choice->SetSelection(value == 0 ? 0 : choice->FindString(std::to_string(value), true));
+            // "Auto" first, then the format's depths in their order.
+            const BitDepths depths = LookupOutputFormat(row.panel).bitDepths;
+            const auto at = std::find(depths.begin(), depths.end(), value);
+            Choice(built)->SetSelection(value == 0            ? 0
+                                        : at == depths.end() ? wxNOT_FOUND
+                                                             : static_cast<int>(at - depths.begin()) + 1);
             break;
         }
         case K::Check:
@@ -1295,8 +1291,11 @@ void WritePages(PagesState& state) {
         }
         case K::Bpp: {
             const int selected = Choice(built)->GetSelection();
+            const BitDepths depths = LookupOutputFormat(row.panel).bitDepths;
             SetInt(def, gSettings,
-                   selected <= 0 ? 0 : std::atoi(Choice(built)->GetString(selected).utf8_str()));
+                   selected <= 0 || static_cast<size_t>(selected) > depths.size()
+                       ? 0
+                       : depths[static_cast<size_t>(selected) - 1]);
             break;
         }
         case K::Check:

@@ -39,7 +39,7 @@ bool SaveJpeg(wxImage image, const std::string& path) {
         RemoveFile(temporary);
         return false;
     }
-    if (!RenameFile(temporary, path)) {
+    if (RenameFile(temporary, path) != 0) {
         RemoveFile(temporary);
         return false;
     }
@@ -66,7 +66,7 @@ int ThumbnailHeight(int width, int height) {
 }
 
 void PrepareScreenshotMode() {
-    gJob.mode.assign(1, 'T');
+    gJob.mode = kScreenshotMode;
     LoadBuiltinImages(IconPixelSize(gSettings.uiSize));
     if (gJob.programFolder.empty()) gJob.programFolder = ProgramFolder();
     ListThemes();

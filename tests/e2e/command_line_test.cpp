@@ -667,14 +667,14 @@ TEST(CommandLine, LockThatCannotBeTakenIsNoOtherCopy) {
     Fixture sandbox;
     const std::string privateFolder = sandbox.tmp + "/brelvix-" + std::to_string(getuid());
     const std::string privateLock = privateFolder + "/" + ProductTitle() + ".lock";
-    ASSERT_TRUE(MakeFolders(sandbox.root.File("locks")));
+    ASSERT_EQ(MakeFolders(sandbox.root.File("locks")), 0);
     // A folder, and a link to itself, standing where the lock file would be.
-    ASSERT_TRUE(MakeFolders(sandbox.root.File("locks/dir/" + ProductTitle() + ".lock")));
-    ASSERT_TRUE(MakeFolders(sandbox.root.File("locks/loop")));
+    ASSERT_EQ(MakeFolders(sandbox.root.File("locks/dir/" + ProductTitle() + ".lock")), 0);
+    ASSERT_EQ(MakeFolders(sandbox.root.File("locks/loop")), 0);
     const std::string loop = sandbox.root.File("locks/loop/" + ProductTitle() + ".lock");
     ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
     const std::string readOnly = sandbox.root.File("locks/readonly");
-    ASSERT_TRUE(MakeFolders(readOnly));
+    ASSERT_EQ(MakeFolders(readOnly), 0);
     ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
     const std::string plainFile = sandbox.Path("pic.bmp");
 
@@ -722,7 +722,7 @@ TEST(CommandLine, LockThatCannotBeTakenIsNoOtherCopy) {
     // A private folder that is a link, or that belongs to someone else, is not used:
     // the run goes on without a lock and leaves it alone.
     const std::string elsewhere = sandbox.root.File("elsewhere");
-    ASSERT_TRUE(MakeFolders(elsewhere));
+    ASSERT_EQ(MakeFolders(elsewhere), 0);
     ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
     ASSERT_EQ(symlink(elsewhere.c_str(), privateFolder.c_str()), 0);
     const std::string missingRuntime = "XDG_RUNTIME_DIR=" + ShellQuote(runtimes[1]);
@@ -732,7 +732,7 @@ TEST(CommandLine, LockThatCannotBeTakenIsNoOtherCopy) {
     EXPECT_EQ(RunCommand("ls -A " + ShellQuote(elsewhere)).out, "");
     RemoveFile(privateFolder);
     if (getuid() == 0) {
-        ASSERT_TRUE(MakeFolder(privateFolder));
+        ASSERT_EQ(MakeFolder(privateFolder), 0);
         ASSERT_EQ(chown(privateFolder.c_str(), 65534, 65534), 0);
         r = sandbox.Run({"-q", "-i", "pic.bmp", "-o", "out"}, "</dev/null", missingRuntime);
         EXPECT_EQ(r.status, 0) << r.err;

@@ -129,7 +129,7 @@ TEST(OutputElsewhere, MaskFolderOnAnotherFileSystem) {
     Fixture sandbox;
     const std::string elsewhere =
         "/dev/shm/" + FilePart(sandbox.root.path.substr(0, sandbox.root.path.size() - 1));
-    ASSERT_TRUE(MakeFolders(elsewhere));
+    ASSERT_EQ(MakeFolders(elsewhere), 0);
     struct Cleanup {
         std::string path;
         ~Cleanup() {

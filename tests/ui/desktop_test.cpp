@@ -300,7 +300,7 @@ TEST_F(Desktop, ToolbarFitsAtEveryIconSize) {
     // Changed in Preferences, the size takes effect at once: the window grows with it.
     Start("");
     gSettings.uiSize = 4;
-    gJob.restartRequest = 2;
+    gJob.restartRequest = RestartRequest::kResizeIcons;
     ApplyPreferencesToMainWindow();
     EXPECT_TRUE(RunUntil([] {
         return Main().frame->GetClientSize().x >= Main().toolbar->GetBestSize().x &&
@@ -309,7 +309,7 @@ TEST_F(Desktop, ToolbarFitsAtEveryIconSize) {
     EXPECT_LT(InFrame(Main().convertButton).GetBottom(), InFrame(Main().notice).y);
     gSettings.uiSize = 0;
     ApplyPreferencesToMainWindow();
-    gJob.restartRequest = 2;
+    gJob.restartRequest = RestartRequest::kResizeIcons;
     ApplyPreferencesToMainWindow();
     EXPECT_TRUE(RunUntil([] { return Main().frame->GetClientSize().y == 260; }));
 }

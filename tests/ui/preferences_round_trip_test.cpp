@@ -85,8 +85,7 @@ std::map<FieldId, std::string> NonDefaultValues() {
             }
             int64_t n = d + 1 <= hi ? d + 1 : d - 1 >= lo ? d - 1 : d + 1;
             if (row && row->kind == RowKind::Bpp) {
-                const std::string depths = LookupOutputFormat(row->panel).bitDepths;
-                n = std::atoi(depths.c_str()); // the first bit depth offered
+                n = LookupOutputFormat(row->panel).bitDepths[0]; // the first bit depth offered
             }
             value = std::to_string(n);
         }

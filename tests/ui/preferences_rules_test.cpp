@@ -452,7 +452,7 @@ TEST_F(PreferencesRulesTest, ListsOutsideTheirEntriesKeepTheStoredValue) {
     PressOk();
     for (const Case& c : cases)
         EXPECT_EQ(GetInt(Option(c.field), gSettings), c.stored) << Option(c.field).key;
-    EXPECT_EQ(gJob.restartRequest, 0);
+    EXPECT_EQ(gJob.restartRequest, RestartRequest::kNone);
 }
 
 TEST_F(PreferencesRulesTest, KeepSubfoldersIsHiddenAndWrittenAsFilled) {

@@ -121,19 +121,19 @@ TEST_F(ThemeWindowTest, PreferencesChangesRebuildTheWindow) {
     // Restart request 2: only the toolbar icons at their new size.
     gSettings.uiTheme = "sample";
     gSettings.uiSize = 1;
-    gJob.restartRequest = 2;
+    gJob.restartRequest = RestartRequest::kResizeIcons;
     ApplyPreferencesToMainWindow();
-    EXPECT_EQ(gJob.restartRequest, 0);
+    EXPECT_EQ(gJob.restartRequest, RestartRequest::kNone);
     EXPECT_EQ(Main().toolbar->GetToolBitmapSize(), wxSize(24, 24));
     EXPECT_EQ(Centre(ToolBitmap(kCmdNew)), 0x00FF00u);
     EXPECT_NE(Centre(MenuBitmap(kCmdNew)), 0x0000FFu);
     EXPECT_EQ(Centre(Main().convertButton->GetBitmap()), builtinConvert);
 
     // Restart request 1: every set, the menu, the buttons and the list icons.
-    gJob.restartRequest = 1;
+    gJob.restartRequest = RestartRequest::kReloadTheme;
     gSettings.recentOutFolders = "/a/\t/b/";
     ApplyPreferencesToMainWindow(0);
-    EXPECT_EQ(gJob.restartRequest, 0);
+    EXPECT_EQ(gJob.restartRequest, RestartRequest::kNone);
     EXPECT_EQ(Centre(MenuBitmap(kCmdNew)), 0x0000FFu);
     EXPECT_EQ(Centre(Main().convertButton->GetBitmap()), 0xFF0000u);
     ASSERT_GT(Main().outFolders->GetCount(), 0u);

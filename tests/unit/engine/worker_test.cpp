@@ -351,7 +351,7 @@ TEST(Worker, FileTimestampOptions) {
     TempFolder temp;
     const std::string input = GoodPicture(temp, "a.bmp");
     const int32_t inputDate = UnixToLocalDate(1000000000);
-    ASSERT_TRUE(SetModificationTime(input, inputDate));
+    ASSERT_EQ(SetModificationTime(input, inputDate), 0);
     const int32_t customDate = UnixToLocalDate(1200000000);
     struct Case {
         int mode;
@@ -366,14 +366,14 @@ TEST(Worker, FileTimestampOptions) {
         RunBatchJob(gSettings, gJob, gJobProgress);
         ASSERT_EQ(Read().converted, 1);
         int32_t date = 0;
-        ASSERT_TRUE(GetModificationTime(gJob.outputPath, date));
+        ASSERT_EQ(GetModificationTime(gJob.outputPath, date), 0);
         if (c.expected)
             EXPECT_EQ(date, c.expected);
         else
             EXPECT_LE(std::abs(date - LocalDateNow()), 120);
     }
     int32_t date = 0;
-    ASSERT_TRUE(GetModificationTime(input, date));
+    ASSERT_EQ(GetModificationTime(input, date), 0);
     EXPECT_EQ(date, inputDate);
 }
 

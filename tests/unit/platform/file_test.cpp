@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,14 +78,81 @@ TEST(File, AMovedHandleOwnsTheFileAlone) {
 TEST(Folders, ListFolderGivesEveryNameButTheDots) {
     TempFolder temp;
     ASSERT_TRUE(WriteFile(temp.File("a.zip"), "a"));
-    ASSERT_TRUE(MakeFolder(temp.File("sub")));
+    ASSERT_EQ(MakeFolder(temp.File("sub")), 0);
     std::vector<std::string> names;
-    ASSERT_TRUE(ListFolder(temp.path, names));
+    ASSERT_EQ(ListFolder(temp.path, names), 0);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.zip", "sub"}));
-    EXPECT_FALSE(ListFolder(temp.File("none"), names));
+    EXPECT_NE(ListFolder(temp.File("none"), names), 0);
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(WorkingFolder().ends_with("/"));
+}
+
+// Each call that fails gives the system's reason as its result, whatever errno holds
+// afterwards.
+TEST(Folders, FailuresGiveTheirErrorNumber) {
+    TempFolder temp;
+    ASSERT_TRUE(WriteFile(temp.File("file"), "x"));
+    const std::string missing = temp.File("none");
+    int32_t date = 0;
+    std::string data;
+    std::vector<std::string> names;
+    const struct {
+        const char* what;
+        std::function<int()> call;
+        int expected;
+    } cases[] = {
+        {"MakeFolder below a file", [&] { return MakeFolder(temp.File("file/sub")); }, ENOTDIR},
+        {"MakeFolder of nothing", [] { return MakeFolder(""); }, ENOENT},
+        {"MakeFolders below a file", [&] { return MakeFolders(temp.File("file/a/b")); }, ENOTDIR},
+        {"MakeFolders over a file", [&] { return MakeFolders(temp.File("file")); }, ENOTDIR},
+        {"MakeFolders of nothing", [] { return MakeFolders(""); }, ENOENT},
+        {"RenameFile", [&] { return RenameFile(missing, temp.File("other")); }, ENOENT},
+        {"RemoveFile", [&] { return RemoveFile(missing); }, ENOENT},
+        {"ClearReadOnly", [&] { return ClearReadOnly(missing); }, ENOENT},
+        {"GetModificationTime", [&] { return GetModificationTime(missing, date); }, ENOENT},
+        {"SetModificationTime", [&] { return SetModificationTime(missing, 0); }, ENOENT},
+        {"ReadWholeFile", [&] { return ReadWholeFile(missing, data); }, ENOENT},
+        {"ReadWholeFile of a folder", [&] { return ReadWholeFile(temp.path, data); }, EISDIR},
+        {"ListFolder", [&] { return ListFolder(missing, names); }, ENOENT},
+        {"ListFolder of a file", [&] { return ListFolder(temp.File("file"), names); }, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+    }
+    // And 0 when they succeed.
+    EXPECT_EQ(MakeFolders(temp.File("a/b/c")), 0);
+    EXPECT_TRUE(IsFolder(temp.File("a/b/c")));
+    EXPECT_EQ(MakeFolders(temp.File("a/b/c")), 0);
+    EXPECT_EQ(MakeFolder(temp.File("a/b/c")), 0);
+    EXPECT_EQ(ReadWholeFile(temp.File("file"), data), 0);
+    EXPECT_EQ(data, "x");
+    EXPECT_EQ(RenameFile(temp.File("file"), temp.File("renamed")), 0);
+    EXPECT_EQ(RemoveFile(temp.File("renamed")), 0);
+    EXPECT_FALSE(PathExists(temp.File("renamed")));
+}
+
+TEST(Names, SplitExtensionCutsAtTheLastDot) {
+    const struct {
+        const char* name;
+        const char* stem;
+        const char* extension;
+    } cases[] = {
+        {"photo.bmp", "photo", "bmp"},
+        {"photo.final.BMP", "photo.final", "BMP"},
+        {".bmp", "", "bmp"},
+        {"name.", "name", ""},
+        {"noext", "noext", ""},
+        {"", "", ""},
+        {".", "", ""},
+        {"a.b", "a", "b"},
+    };
+    for (const auto& c : cases) {
+        const NameParts parts = SplitExtension(c.name);
+        EXPECT_EQ(parts.stem, c.stem) << c.name;
+        EXPECT_EQ(parts.extension, c.extension) << c.name;
+    }
 }
 
 TEST(Modules, AMissingModuleSaysWhyAndHasNoSymbols) {

@@ -51,12 +51,13 @@ class HiddenFiles : public ::testing::Test {
 
 TEST_F(HiddenFiles, HaveNoNameWhileWrittenAndTheFinalNameAfter) {
     HiddenFile file;
-    ASSERT_TRUE(file.Open(Final(), 0644, Namer())) << std::strerror(errno);
+    const int opened = file.Open(Final(), 0644, Namer());
+    ASSERT_EQ(opened, 0) << std::strerror(opened);
     ASSERT_TRUE(file.hidden()) << "the test folder's file system has no O_TMPFILE";
     ASSERT_TRUE(WriteAll(file.fd(), "the whole picture"));
     EXPECT_TRUE(FolderNames(temp.path).empty());
     EXPECT_EQ(file.temporaryPath(), "");
-    ASSERT_TRUE(file.Commit());
+    ASSERT_EQ(file.Commit(), 0);
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the whole picture");
     // A new final name is given straight away: no other name ever showed the file.
@@ -66,10 +67,10 @@ TEST_F(HiddenFiles, HaveNoNameWhileWrittenAndTheFinalNameAfter) {
     // A replacement goes through a temporary name of the folder, renamed over the older
     // file in one step.
     HiddenFile replacement;
-    ASSERT_TRUE(replacement.Open(Final(), 0644, Namer()));
+    ASSERT_EQ(replacement.Open(Final(), 0644, Namer()), 0);
     ASSERT_TRUE(WriteAll(replacement.fd(), "the new picture"));
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
-    ASSERT_TRUE(replacement.Commit());
+    ASSERT_EQ(replacement.Commit(), 0);
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the new picture");
     EXPECT_EQ(replacement.temporaryPath(), temp.File("temporary1.pcx"));
@@ -78,11 +79,11 @@ TEST_F(HiddenFiles, HaveNoNameWhileWrittenAndTheFinalNameAfter) {
 TEST_F(HiddenFiles, VisibleWhereTheFileSystemCannotHideThem) {
     VisibleFiles visible;
     HiddenFile file;
-    ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
+    ASSERT_EQ(file.Open(Final(), 0644, Namer()), 0);
     EXPECT_FALSE(file.hidden());
     ASSERT_TRUE(WriteAll(file.fd(), "the whole picture"));
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"temporary1.pcx"});
-    ASSERT_TRUE(file.Commit());
+    ASSERT_EQ(file.Commit(), 0);
     EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
     EXPECT_EQ(ReadFile(Final()), "the whole picture");
 }
@@ -98,9 +99,9 @@ TEST_F(HiddenFiles, ATakenTemporaryNameIsNeverUsed) {
         ASSERT_TRUE(WriteFile(temp.File("temporary1.pcx"), "someone else's"));
         ASSERT_TRUE(WriteFile(Final(), "older")); // a replacement needs a temporary name
         HiddenFile file;
-        ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
+        ASSERT_EQ(file.Open(Final(), 0644, Namer()), 0);
         ASSERT_TRUE(WriteAll(file.fd(), "new"));
-        ASSERT_TRUE(file.Commit());
+        ASSERT_EQ(file.Commit(), 0);
         EXPECT_EQ(file.temporaryPath(), temp.File("temporary2.pcx"));
         EXPECT_EQ(ReadFile(temp.File("temporary1.pcx")), "someone else's");
         EXPECT_EQ(ReadFile(Final()), "new");
@@ -115,7 +116,7 @@ TEST_F(HiddenFiles, AbandonedOrFailedFilesLeaveNothing) {
         ASSERT_TRUE(WriteFile(Final(), "the older picture"));
         {
             HiddenFile file; // abandoned when it goes
-            ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
+            ASSERT_EQ(file.Open(Final(), 0644, Namer()), 0);
             ASSERT_TRUE(WriteAll(file.fd(), "half"));
         }
         EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
@@ -125,20 +126,16 @@ TEST_F(HiddenFiles, AbandonedOrFailedFilesLeaveNothing) {
         fs::remove(Final());
         fs::create_directory(Final());
         HiddenFile file;
-        ASSERT_TRUE(file.Open(Final(), 0644, Namer()));
+        ASSERT_EQ(file.Open(Final(), 0644, Namer()), 0);
         ASSERT_TRUE(WriteAll(file.fd(), "whole"));
-        errno = 0;
-        EXPECT_FALSE(file.Commit());
-        EXPECT_EQ(errno, EISDIR);
+        EXPECT_EQ(file.Commit(), EISDIR);
         EXPECT_EQ(FolderNames(temp.path), std::vector<std::string>{"picture.pcx"});
         EXPECT_TRUE(fs::is_directory(Final()));
         fs::remove(Final());
     }
     // A folder that does not exist.
     HiddenFile file;
-    errno = 0;
-    EXPECT_FALSE(file.Open(temp.File("missing/picture.pcx"), 0644, Namer()));
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(file.Open(temp.File("missing/picture.pcx"), 0644, Namer()), ENOENT);
 }
 
 // Runs body in a child process and gives its wait status.
@@ -160,7 +157,7 @@ TEST_F(HiddenFiles, EndingSignalsRemoveVisibleTemporaryFiles) {
         const int status = StatusOf([&] {
             VisibleFiles visible;
             HiddenFile file;
-            if (!file.Open(Final(), 0644, [&] { return path; })) _exit(10);
+            if (file.Open(Final(), 0644, [&] { return path; }) != 0) _exit(10);
             if (!PathExists(path)) _exit(11);
             kill(getpid(), signal);
             _exit(12); // not reached: the signal ends the program
@@ -244,12 +241,12 @@ TEST_F(HiddenFiles, ReplaceKeepsTheModeAndTheLinkAndGivesANewFileItsMode) {
     const mode_t saved = umask(022);
     // A new file gets the mode asked for, whatever the umask.
     const std::string settings = temp.File("config.ini");
-    ASSERT_TRUE(ReplaceFileAtomically(settings, "first", 0660));
+    ASSERT_EQ(ReplaceFileAtomically(settings, "first", 0660), 0);
     EXPECT_EQ(ReadFile(settings), "first");
     EXPECT_EQ(ModeOf(settings), 0660u);
     // An existing file keeps its mode.
     ASSERT_EQ(chmod(settings.c_str(), 0600), 0);
-    ASSERT_TRUE(ReplaceFileAtomically(settings, "second", 0644));
+    ASSERT_EQ(ReplaceFileAtomically(settings, "second", 0644), 0);
     EXPECT_EQ(ReadFile(settings), "second");
     EXPECT_EQ(ModeOf(settings), 0600u);
     // Through a chain of links, relative and absolute, to the file at their end.
@@ -258,16 +255,14 @@ TEST_F(HiddenFiles, ReplaceKeepsTheModeAndTheLinkAndGivesANewFileItsMode) {
     ASSERT_EQ(chmod(temp.File("real/config.ini").c_str(), 0640), 0);
     fs::create_symlink("real/config.ini", temp.File("middle.ini"));
     fs::create_symlink(temp.File("middle.ini"), temp.File("linked.ini"));
-    ASSERT_TRUE(ReplaceFileAtomically(temp.File("linked.ini"), "through links", 0644));
+    ASSERT_EQ(ReplaceFileAtomically(temp.File("linked.ini"), "through links", 0644), 0);
     EXPECT_TRUE(fs::is_symlink(temp.File("linked.ini")));
     EXPECT_TRUE(fs::is_symlink(temp.File("middle.ini")));
     EXPECT_EQ(ReadFile(temp.File("real/config.ini")), "through links");
     EXPECT_EQ(ModeOf(temp.File("real/config.ini")), 0640u);
     EXPECT_EQ(FolderNames(temp.File("real")), std::vector<std::string>{"config.ini"});
     // A missing folder: nothing written, and the reason kept.
-    errno = 0;
-    EXPECT_FALSE(ReplaceFileAtomically(temp.File("missing/config.ini"), "x", 0644));
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(ReplaceFileAtomically(temp.File("missing/config.ini"), "x", 0644), ENOENT);
     EXPECT_EQ(FolderNames(temp.path),
               (std::vector<std::string>{"config.ini", "linked.ini", "middle.ini", "real"}));
     umask(saved);

@@ -406,7 +406,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     gSettings.width = 1200;
 
     // A folder standing where the file should be.
-    ASSERT_TRUE(MakeFolder(temp.File("folder.ini")));
+    ASSERT_EQ(MakeFolder(temp.File("folder.ini")), 0);
     ASSERT_TRUE(WriteFile(temp.File("folder.ini/inside"), old));
     gSettings.settingsPath = temp.File("folder.ini");
     EXPECT_FALSE(SaveSettings());
@@ -430,7 +430,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
 TEST_F(SettingsFile, SaveIntoAReadOnlyFolderFails) {
     const std::string folder = temp.File("ro");
     const std::string file = folder + "/config.ini";
-    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_EQ(MakeFolder(folder), 0);
     const std::string old = kBom + "\r\n[Window]\r\nWidth = 640\r\n";
     ASSERT_TRUE(WriteFile(file, old));
     // As root, the save runs as a user whom the permissions stop, and whose file it is.
@@ -489,7 +489,7 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
         largeText[i] = '\n';
     ASSERT_TRUE(WriteFile(large, largeText));
     const std::string folder = temp.File("folder.ini");
-    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_EQ(MakeFolder(folder), 0);
     const std::vector<std::string> before = FolderNames(temp.path);
 
     for (const std::string& bad : {fifo, zeroLink, large, folder}) {
@@ -535,7 +535,7 @@ TEST_F(SettingsFile, BadFileIsRefusedAndKept) {
 // it stays byte for byte as it was.
 TEST_F(SettingsFile, ForeignFileIsRefusedAndKeptByteForByte) {
     using namespace std::string_literals;
-    ASSERT_TRUE(MakeFolder(temp.File("etc")));
+    ASSERT_EQ(MakeFolder(temp.File("etc")), 0);
     struct Case {
         const char* name;
         std::string content;
@@ -664,8 +664,8 @@ TEST_F(SettingsFile, SaveKeepsTheModeOfTheFile) {
 // A settings file that is a link is written through it: the file it names gets the new
 // text (its temporary file beside it), and the link stays a link.
 TEST_F(SettingsFile, SaveWritesThroughALink) {
-    ASSERT_TRUE(MakeFolder(temp.File("real")));
-    ASSERT_TRUE(MakeFolder(temp.File("links")));
+    ASSERT_EQ(MakeFolder(temp.File("real")), 0);
+    ASSERT_EQ(MakeFolder(temp.File("links")), 0);
     const std::string target = temp.File("real/settings.ini");
     struct Case {
         const char* name;

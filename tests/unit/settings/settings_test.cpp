@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(Settings, ResetDefaultsFollowMode) {
     ResetSettings(false);
     EXPECT_EQ(gSettings.keepAspectRatio, 1);
@@ -48,6 +50,35 @@ TEST(Settings, OutputBppSlot) {
     EXPECT_STREQ(OutputBppSlot("tiff")->key, "TIFF BPP");
     EXPECT_EQ(OutputBppSlot("PCX"), nullptr);
     EXPECT_EQ(OutputBppSlot("foo"), nullptr);
+}
+
+// Each output format offers its depths as numbers, rising, as the choice of the nearest
+// depth and the Preferences list take them.
+TEST(Formats, BitDepthsAreRisingNumbers) {
+    BuildFormatTables();
+    ASSERT_FALSE(OutputFormatTable().empty());
+    for (const auto& [key, format] : OutputFormatTable()) {
+        ASSERT_FALSE(format.bitDepths.empty()) << key;
+        for (size_t i = 0; i < format.bitDepths.size(); ++i) {
+            EXPECT_GT(format.bitDepths[i], 0) << key;
+            if (i > 0) {
+                EXPECT_GT(format.bitDepths[i], format.bitDepths[i - 1]) << key;
+            }
+        }
+    }
+    const struct {
+        const char* format;
+        std::vector<int32_t> depths;
+    } cases[] = {
+        {"bmp", {1, 4, 8, 16, 24, 32}},
+        {"jxr", {1, 8, 16, 24, 32, 48, 96}},
+        {"exr", {96}},
+        {"nope", {}},
+    };
+    for (const auto& c : cases) {
+        const BitDepths depths = LookupOutputFormat(c.format).bitDepths;
+        EXPECT_EQ(std::vector<int32_t>(depths.begin(), depths.end()), c.depths) << c.format;
+    }
 }
 
 TEST(Formats, BitDepthPermission) {
