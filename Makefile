@@ -7,7 +7,7 @@ TESTBUILD := build/test
 TSANBUILD := build/tsan
 SAMPLE_OUT ?= out
 
-.PHONY: all deps release run test test-address test-thread install bench clean
+.PHONY: all deps release run test test-address test-thread format format-check install bench clean
 
 all: release
 
@@ -34,6 +34,15 @@ test-thread:
 	@cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DBRELVIX_TESTS=ON -DBRELVIX_UI=OFF -DBRELVIX_SANITIZE=thread >/dev/null
 	@cmake --build $(TSANBUILD) -j $(JOBS) --target unit_engine unit_platform
 	@cd $(TSANBUILD) && ctest --output-on-failure -R 'Worker|Rescale|ThreadSet' --timeout 600
+
+# Every C and C++ file below src/ and tests/ as .clang-format lays it out.
+FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'src/*.c' 'tests/*.cpp' 'tests/*.h' 'tests/*.c')
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 install: release
 	@cmake --install $(RELEASE) --prefix $(PREFIX)

@@ -58,7 +58,7 @@ bool LoadProfile(const std::string& path, ConversionSettings& settings);
 int32_t ParseIntegerValue(const std::string& text); // decimal, "$" hex, "%" binary
 // True when the whole text is a number ParseIntegerValue reads (sign, "$", "%", digits).
 bool IsIntegerValue(const std::string& text);
-double ParseDecimalValue(const std::string& text);  // "." as separator; 0 for no number
+double ParseDecimalValue(const std::string& text); // "." as separator; 0 for no number
 
 // Console output. Each returns the exit status of its run.
 int PrintVersion();

@@ -54,7 +54,6 @@ inline uint32_t Get32(const uint8_t* p) {
     return Get16(p) | Get16(p + 2) << 16;
 }
 
-
 // One bit-field channel of n bits, scaled to 8 bits as round(v × 255 / (2^n − 1)),
 // for any n from 1 to 32 (in 64 bits, as v × 255 needs 40). Channels of up to 16
 // bits look their values up in a table.

@@ -244,7 +244,8 @@ BYTE* LineFor(const Image& image, const BmpFacts& f, int r) {
 }
 
 // Uncompressed pixels in FreeImage's layout, read line by line into the bitmap.
-Reason ReadLines(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
+Reason ReadLines(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette,
+                 Image& image) {
     if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
     const size_t bytes = std::min<size_t>(f.stride, FreeImage_GetPitch(image.get()));
     for (int r = 0; r < f.height; ++r)
@@ -356,7 +357,8 @@ Reason DecodeRleInto(const File& fd, const BmpFacts& f, uint8_t* bits, size_t pi
     return Reason::kNone;
 }
 
-Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette, Image& image) {
+Reason DecodeRle(const File& fd, const BmpFacts& f, const std::vector<RGBQUAD>& palette,
+                 Image& image) {
     if (Reason r = Allocate(image, f, f.bpp, palette); r != Reason::kNone) return r;
     return DecodeRleInto(fd, f, FreeImage_GetBits(image.get()), FreeImage_GetPitch(image.get()));
 }

@@ -19,8 +19,8 @@ bool IsGrey(const RGBQUAD& c) {
 } // namespace
 
 bool StepsWorkOnRows(const ConversionSettings& s) {
-    return s.doImageRotation == 0 && s.doImageResize == 0 &&
-           s.doFrame == kw::FrameType::None && s.doWatermark == kw::WatermarkType::None;
+    return s.doImageRotation == 0 && s.doImageResize == 0 && s.doFrame == kw::FrameType::None &&
+           s.doWatermark == kw::WatermarkType::None;
 }
 
 RowSteps RowStepsOf(const ConversionSettings& s) {

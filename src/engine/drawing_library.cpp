@@ -30,9 +30,10 @@ void Load() {
     if (!library) return;
     static DrawingApi api;
     api.frame = reinterpret_cast<DrawStepFunction>(ModuleSymbol(library, "BrelvixApplyFrame"));
-    api.watermark = reinterpret_cast<DrawStepFunction>(ModuleSymbol(library, "BrelvixApplyWatermark"));
-    api.createFont =
-        reinterpret_cast<DrawFontCreateFunction>(ModuleSymbol(library, "BrelvixCreateWatermarkFont"));
+    api.watermark =
+        reinterpret_cast<DrawStepFunction>(ModuleSymbol(library, "BrelvixApplyWatermark"));
+    api.createFont = reinterpret_cast<DrawFontCreateFunction>(
+        ModuleSymbol(library, "BrelvixCreateWatermarkFont"));
     api.freeFont =
         reinterpret_cast<DrawFontFreeFunction>(ModuleSymbol(library, "BrelvixFreeWatermarkFont"));
     // The library stays loaded for the life of the process.

@@ -104,7 +104,8 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
         if (fails(JobError::kNoInputFile, [&] {
                 for (const NamedInput& input : inputs)
                     if (IsFolder(input.path) ||
-                        (!SplitExtension(FilePart(input.path)).extension.empty() && FileSize(input.path) >= 1))
+                        (!SplitExtension(FilePart(input.path)).extension.empty() &&
+                         FileSize(input.path) >= 1))
                         return false;
                 return true;
             }))
@@ -177,11 +178,10 @@ PreparedJob PrepareJob(const JobRequest& request, const ConversionSettings& s, J
     if (fails(JobError::kEmptyWatermarkImage,
               [&] { return s.doWatermark == kw::WatermarkType::Image && s.image.empty(); }))
         return prepared;
-    if (fails(JobError::kInvalidWatermarkImage,
-              [&] {
-                  return s.doWatermark == kw::WatermarkType::Image &&
-                         WatermarkPictureFormat(s.image) == FIF_UNKNOWN;
-              }))
+    if (fails(JobError::kInvalidWatermarkImage, [&] {
+            return s.doWatermark == kw::WatermarkType::Image &&
+                   WatermarkPictureFormat(s.image) == FIF_UNKNOWN;
+        }))
         return prepared;
 
     // The job.

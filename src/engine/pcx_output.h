@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-// Writes the picture as a PCX file into the open file, from its current position. Reason::kNone only when every byte reached the file; else why not, from the
-// system's error number where there is one (a full disk, a denied write).
+// Writes the picture as a PCX file into the open file, from its current position. Reason::kNone
+// only when every byte reached the file; else why not, from the system's error number where there
+// is one (a full disk, a denied write).
 Reason SavePcx(const PcxPicture& pcx, const File& file);
 // Writes the picture as a PCX file under a new name (an existing file is never
 // touched). After a failure nothing is left under that name.
@@ -22,7 +23,8 @@ Reason SavePcx(const PcxPicture& pcx, const std::string& path);
 void SetPcxWriteLimit(int64_t bytes);
 
 // The file the encoder writes to: output is gathered in a large buffer and the first
-// failed write is remembered with its error number. The file belongs to the caller. The write limit above applies.
+// failed write is remembered with its error number. The file belongs to the caller. The write limit
+// above applies.
 class PcxFile {
   public:
     static constexpr size_t kBufferSize = size_t{1} << 20;

@@ -220,8 +220,7 @@ Reason WritePcxRows(PcxRowFeed& feed, const File& out, int encodeThreads) {
     EncodePcxHeader(width, height, header);
     if (!file.Put(header, kPcxHeaderSize)) return Finished(file, Reason::kWriteError);
 
-    int encoders =
-        encodeThreads > 0 ? encodeThreads : ProcessorCount();
+    int encoders = encodeThreads > 0 ? encodeThreads : ProcessorCount();
     if (static_cast<int64_t>(width) * height < kThreadedPixels) encoders = 1;
     encoders = std::min(encoders, plan.chunks);
     Reason written = Reason::kNone;

@@ -61,7 +61,8 @@
 namespace {
 
 struct PictureLibrary {
-#define BRELVIX_FREEIMAGE_POINTER(type, name, params, args, failed) decltype(&::name) name = nullptr;
+#define BRELVIX_FREEIMAGE_POINTER(type, name, params, args, failed)                                \
+    decltype(&::name) name = nullptr;
     BRELVIX_FREEIMAGE_FUNCTIONS(BRELVIX_FREEIMAGE_POINTER)
 #undef BRELVIX_FREEIMAGE_POINTER
 };
@@ -82,8 +83,8 @@ void Open() {
     if (!module) return;
     PictureLibrary found;
     bool complete = true;
-#define BRELVIX_FREEIMAGE_RESOLVE(type, name, params, args, failed)                                 \
-    found.name = reinterpret_cast<decltype(&::name)>(ModuleSymbol(module, #name));               \
+#define BRELVIX_FREEIMAGE_RESOLVE(type, name, params, args, failed)                                \
+    found.name = reinterpret_cast<decltype(&::name)>(ModuleSymbol(module, #name));                 \
     complete = complete && found.name != nullptr;
     BRELVIX_FREEIMAGE_FUNCTIONS(BRELVIX_FREEIMAGE_RESOLVE)
 #undef BRELVIX_FREEIMAGE_RESOLVE
@@ -104,9 +105,9 @@ bool PictureLibraryAvailable() {
 }
 
 extern "C" {
-#define BRELVIX_FREEIMAGE_FORWARD(type, name, params, args, failed)                                 \
-    type name params {                                                                            \
-        if (const PictureLibrary* library = Library()) return library->name args;                 \
+#define BRELVIX_FREEIMAGE_FORWARD(type, name, params, args, failed)                                \
+    type name params {                                                                             \
+        if (const PictureLibrary* library = Library()) return library->name args;                  \
         return failed;                                                                             \
     }
 BRELVIX_FREEIMAGE_FUNCTIONS(BRELVIX_FREEIMAGE_FORWARD)

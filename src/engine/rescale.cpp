@@ -204,9 +204,8 @@ void FilterRows(uint8_t* const* src, unsigned srcWidth, uint8_t* const* dst, uns
         const __m128d sums[][2] = {{l0, h0}, {l1, h1}, {l2, h2}, {l3, h3}};
         for (int c = 0; c < kChannels; ++c) {
             // (int)(sum + 0.5) for the four rows, then clamped to 0..255 by the packs.
-            const __m128i v =
-                _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(sums[c][0], half)),
-                                   _mm_cvttpd_epi32(_mm_add_pd(sums[c][1], half)));
+            const __m128i v = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(sums[c][0], half)),
+                                                 _mm_cvttpd_epi32(_mm_add_pd(sums[c][1], half)));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
             const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
             for (unsigned r = 0; r < kRowsAtOnce; ++r)
@@ -217,13 +216,12 @@ void FilterRows(uint8_t* const* src, unsigned srcWidth, uint8_t* const* dst, uns
 
 // Eight values of one new scanline: their sums over the window's source lines, each in
 // the order of the lines, as pixel by pixel.
-void FilterEight(const uint8_t* const* lines, const double* w, int count, size_t k,
-                 uint8_t* out) {
+void FilterEight(const uint8_t* const* lines, const double* w, int count, size_t k, uint8_t* out) {
     const __m128i zero = _mm_setzero_si128();
     __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
     for (int i = 0; i < count; ++i) {
-        const __m128i words =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lines[i] + k)), zero);
+        const __m128i words = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lines[i] + k)), zero);
         const __m128i low = _mm_unpacklo_epi16(words, zero), high = _mm_unpackhi_epi16(words, zero);
         const __m128d weight = _mm_set1_pd(w[i]);
         s0 = _mm_add_pd(s0, _mm_mul_pd(weight, _mm_cvtepi32_pd(low)));
@@ -343,8 +341,7 @@ bool FilterAcross(FIBITMAP* src, FIBITMAP* dst, int channels, FREE_IMAGE_FILTER 
                          : FilterAcross<4>(src, dst, weights, threads);
 }
 
-bool FilterDown(FIBITMAP* src, FIBITMAP* dst, int channels, FREE_IMAGE_FILTER filter,
-                int threads) {
+bool FilterDown(FIBITMAP* src, FIBITMAP* dst, int channels, FREE_IMAGE_FILTER filter, int threads) {
     Weights weights;
     MakeWeights(filter, FreeImage_GetHeight(dst), FreeImage_GetHeight(src), weights);
     return FilterDown(src, dst, channels, weights, threads);
@@ -364,7 +361,8 @@ Image RescalePicture(const Image& image, int width, int height, FREE_IMAGE_FILTE
     const int bpp = image.Bpp(), channels = bpp / 8;
     const unsigned srcWidth = static_cast<unsigned>(image.Width());
     const unsigned srcHeight = static_cast<unsigned>(image.Height());
-    const unsigned dstWidth = static_cast<unsigned>(width), dstHeight = static_cast<unsigned>(height);
+    const unsigned dstWidth = static_cast<unsigned>(width),
+                   dstHeight = static_cast<unsigned>(height);
     Image result(FreeImage_Allocate(width, height, bpp, 0, 0, 0));
     if (!result) return Image();
     if (dstWidth == srcWidth && dstHeight == srcHeight) {

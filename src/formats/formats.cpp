@@ -58,7 +58,6 @@ constexpr InputRow kInputRows[] = {
     {"raw", "rwl", "Leica Camera RAW Image"},
 };
 
-
 struct OutputRow {
     const char* key;
     int32_t id;
@@ -124,8 +123,12 @@ void BuildFormatTables() {
         OutputMap()[row.key] = OutputFormat{row.id, row.key, row.description, row.bitDepths};
 }
 
-const std::map<std::string, InputFormat>& InputFormatTable() { return InputMap(); }
-const std::map<std::string, OutputFormat>& OutputFormatTable() { return OutputMap(); }
+const std::map<std::string, InputFormat>& InputFormatTable() {
+    return InputMap();
+}
+const std::map<std::string, OutputFormat>& OutputFormatTable() {
+    return OutputMap();
+}
 
 InputFormat LookupInputFormat(const std::string& extension) {
     auto it = InputMap().find(extension);

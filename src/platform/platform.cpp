@@ -58,7 +58,9 @@ int64_t LocalDateToUnix(int32_t localDate) {
     return static_cast<int64_t>(mktime(&fields));
 }
 
-int32_t LocalDateNow() { return UnixToLocalDate(static_cast<int64_t>(time(nullptr))); }
+int32_t LocalDateNow() {
+    return UnixToLocalDate(static_cast<int64_t>(time(nullptr)));
+}
 
 int ProcessorCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -120,8 +122,7 @@ int MakeFolders(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
             std::string part = path.substr(0, i);
-            if (!IsFolder(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-                return errno;
+            if (!IsFolder(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
         }
     }
     return IsFolder(path) ? 0 : ENOTDIR;
@@ -131,7 +132,9 @@ int RenameFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+int RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? 0 : errno;
+}
 
 int ClearReadOnly(const std::string& path) {
     struct stat st {};
@@ -258,7 +261,8 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
 }
 
 void EncodeUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) out += static_cast<char>(cp);
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
     else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -295,8 +299,10 @@ template <typename Map> std::string MapCase(std::string_view text, Map map) {
             i = start + 1;
             continue;
         }
-        if (loc) cp = static_cast<char32_t>(map(static_cast<wint_t>(cp), loc));
-        else if (cp < 0x80) cp = static_cast<char32_t>(map(static_cast<wint_t>(cp), loc));
+        if (loc)
+            cp = static_cast<char32_t>(map(static_cast<wint_t>(cp), loc));
+        else if (cp < 0x80)
+            cp = static_cast<char32_t>(map(static_cast<wint_t>(cp), loc));
         EncodeUtf8(cp, out);
     }
     return out;
@@ -397,8 +403,7 @@ std::string PrivateLockFolder() {
     const std::string folder = base + "/brelvix-" + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return "";
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return "";
     if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return "";
     return folder;
 }
@@ -483,11 +488,15 @@ void LaunchDetached(const std::string& target) {
 } // namespace
 
 void OpenExternal(const std::string& target) {
-    if (Opener()) Opener()(target);
-    else LaunchDetached(target);
+    if (Opener())
+        Opener()(target);
+    else
+        LaunchDetached(target);
 }
 
-void SetExternalOpener(ExternalOpener opener) { Opener() = std::move(opener); }
+void SetExternalOpener(ExternalOpener opener) {
+    Opener() = std::move(opener);
+}
 
 void ConsoleSetTitle(const std::string& title) {
     if (isatty(STDOUT_FILENO)) {
@@ -559,9 +568,12 @@ bool ConsoleReadKey() {
         tty = false;
     }
     bool got = false;
-    struct pollfd p {fd, POLLIN, 0};
+    struct pollfd p {
+        fd, POLLIN, 0
+    };
     int ready = poll(&p, 1, 10);
-    if (ready < 0 || (p.revents & (POLLERR | POLLNVAL))) got = true; // no usable input
+    if (ready < 0 || (p.revents & (POLLERR | POLLNVAL)))
+        got = true; // no usable input
     else if (ready > 0) {
         char c;
         ssize_t n = read(fd, &c, 1);

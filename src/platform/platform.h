@@ -94,8 +94,8 @@ std::string ToLowerText(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string TrimSpaces(std::string_view text);       // spaces only
-std::string TrimBlanks(std::string_view text);       // spaces and tabs
+std::string TrimSpaces(std::string_view text); // spaces only
+std::string TrimBlanks(std::string_view text); // spaces and tabs
 
 // The single-instance lock: an exclusive lock on a file named after the product title,
 // in $XDG_RUNTIME_DIR, else (or when no lock file can be opened there) in a folder of

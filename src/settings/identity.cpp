@@ -12,7 +12,9 @@ std::string VersionText(int version) {
     return text;
 }
 
-std::string ProductTitle() { return std::string(kProductName) + " " + VersionText(kProductVersion); }
+std::string ProductTitle() {
+    return std::string(kProductName) + " " + VersionText(kProductVersion);
+}
 
 std::string UserSettingsFolder(const std::string& brand, const std::string& product) {
     std::string path = ConfigHome();
@@ -29,6 +31,10 @@ std::string WebServer() {
     return env && *env ? env : BRELVIX_WEB_SERVER;
 }
 
-std::string WebSiteAddress() { return "http://" + WebServer() + "/"; }
+std::string WebSiteAddress() {
+    return "http://" + WebServer() + "/";
+}
 
-std::string SupportEmail() { return BRELVIX_SUPPORT_EMAIL; }
+std::string SupportEmail() {
+    return BRELVIX_SUPPORT_EMAIL;
+}

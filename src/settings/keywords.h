@@ -32,26 +32,44 @@ struct KeywordList {
 #define BRELVIX_KW_TONE(X)                                                                         \
     X(None, "NONE", 0) X(Linear, "LINEAR", 1) X(Al, "AL", 2) X(Drr, "DRR", 3) X(Gd, "GD", 4)
 // One list serves every compression option on the command line.
+// clang-format off
 #define BRELVIX_KW_COMPRESSION(X)                                                                  \
     X(None, "NONE", 0)                                                                             \
     X(Rle, "RLE", 1)                                                                               \
-    X(Zip, "ZIP", 1) X(Piz, "PIZ", 2) X(Pxr24, "PXR24", 3) X(B44, "B44", 4) X(Zlib1, "ZLIB1", 1)   \
-        X(Zlib6, "ZLIB6", 2) X(Zlib9, "ZLIB9", 3) X(CcittFax3, "CCITTFAX3", 1)                     \
-            X(CcittFax4, "CCITTFAX4", 2) X(PackBits, "PACKBITS", 3) X(Deflate, "DEFLATE", 4)       \
-                X(AdobeDeflate, "ADOBEDEFLATE", 5) X(Lzw, "LZW", 6) X(Jpeg, "JPEG", 7)             \
-                    X(LogLuv, "LOGLUV", 8)
+    X(Zip, "ZIP", 1)                                                                               \
+    X(Piz, "PIZ", 2)                                                                               \
+    X(Pxr24, "PXR24", 3)                                                                           \
+    X(B44, "B44", 4)                                                                               \
+    X(Zlib1, "ZLIB1", 1)                                                                           \
+    X(Zlib6, "ZLIB6", 2)                                                                           \
+    X(Zlib9, "ZLIB9", 3)                                                                           \
+    X(CcittFax3, "CCITTFAX3", 1)                                                                   \
+    X(CcittFax4, "CCITTFAX4", 2)                                                                   \
+    X(PackBits, "PACKBITS", 3)                                                                     \
+    X(Deflate, "DEFLATE", 4)                                                                       \
+    X(AdobeDeflate, "ADOBEDEFLATE", 5)                                                             \
+    X(Lzw, "LZW", 6)                                                                               \
+    X(Jpeg, "JPEG", 7)                                                                             \
+    X(LogLuv, "LOGLUV", 8)
+// clang-format on
 // Each format's own compression values, as the listing names them.
 #define BRELVIX_KW_RLE_COMPRESSION(X) X(None, "NONE", 0) X(Rle, "RLE", 1)
 #define BRELVIX_KW_EXR_COMPRESSION(X)                                                              \
     X(None, "NONE", 0) X(Zip, "ZIP", 1) X(Piz, "PIZ", 2) X(Pxr24, "PXR24", 3) X(B44, "B44", 4)
 #define BRELVIX_KW_PNG_COMPRESSION(X)                                                              \
     X(None, "NONE", 0) X(Zlib1, "ZLIB1", 1) X(Zlib6, "ZLIB6", 2) X(Zlib9, "ZLIB9", 3)
+// clang-format off
 #define BRELVIX_KW_TIFF_COMPRESSION(X)                                                             \
     X(None, "NONE", 0)                                                                             \
     X(CcittFax3, "CCITTFAX3", 1)                                                                   \
-    X(CcittFax4, "CCITTFAX4", 2) X(PackBits, "PACKBITS", 3) X(Deflate, "DEFLATE", 4)               \
-        X(AdobeDeflate, "ADOBEDEFLATE", 5) X(Lzw, "LZW", 6) X(Jpeg, "JPEG", 7)                     \
-            X(LogLuv, "LOGLUV", 8)
+    X(CcittFax4, "CCITTFAX4", 2)                                                                   \
+    X(PackBits, "PACKBITS", 3)                                                                     \
+    X(Deflate, "DEFLATE", 4)                                                                       \
+    X(AdobeDeflate, "ADOBEDEFLATE", 5)                                                             \
+    X(Lzw, "LZW", 6)                                                                               \
+    X(Jpeg, "JPEG", 7)                                                                             \
+    X(LogLuv, "LOGLUV", 8)
+// clang-format on
 #define BRELVIX_KW_COLOR_TABLE(X) X(Auto, "AUTO", 0) X(Exact, "EXACT", 1)
 #define BRELVIX_KW_COLOR_MODEL(X) X(Rgb, "RGB", 0) X(Cmyk, "CMYK", 1) X(Lab, "LAB", 2)
 #define BRELVIX_KW_CHROMA(X)                                                                       \
@@ -78,12 +96,18 @@ struct KeywordList {
     X(None, "NONE", 0) X(Underline, "UNDERLINE", 1) X(StrikeThrough, "STRIKETHROUGHT", 2)
 #define BRELVIX_KW_ALIGNMENT(X) X(Left, "LEFT", 0) X(Center, "CENTER", 1) X(Right, "RIGHT", 2)
 #define BRELVIX_KW_BOUNDARY(X) X(Image, "IMAGE", 0) X(Frame, "FRAME", 1)
+// clang-format off
 #define BRELVIX_KW_POSITION(X)                                                                     \
     X(TopLeft, "TOPLEFT", 0)                                                                       \
     X(TopCenter, "TOPCENTER", 1)                                                                   \
-    X(TopRight, "TOPRIGHT", 2) X(MiddleLeft, "MIDDLELEFT", 3) X(MiddleCenter, "MIDDLECENTER", 4)   \
-        X(MiddleRight, "MIDDLERIGHT", 5) X(BottomLeft, "BOTTOMLEFT", 6)                            \
-            X(BottomCenter, "BOTTOMCENTER", 7) X(BottomRight, "BOTTOMRIGHT", 8)
+    X(TopRight, "TOPRIGHT", 2)                                                                     \
+    X(MiddleLeft, "MIDDLELEFT", 3)                                                                 \
+    X(MiddleCenter, "MIDDLECENTER", 4)                                                             \
+    X(MiddleRight, "MIDDLERIGHT", 5)                                                               \
+    X(BottomLeft, "BOTTOMLEFT", 6)                                                                 \
+    X(BottomCenter, "BOTTOMCENTER", 7)                                                             \
+    X(BottomRight, "BOTTOMRIGHT", 8)
+// clang-format on
 #define BRELVIX_KW_SIZE(X) X(Fixed, "FIXED", 0)
 #define BRELVIX_KW_TIMESTAMP(X)                                                                    \
     X(Current, "CURRENT", 0) X(Original, "ORIGINAL", 1) X(Custom, "CUSTOM", 2)

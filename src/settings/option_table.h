@@ -228,8 +228,9 @@ struct HelpLine {
       .cli = {.name = "--rotation-type", .kind = CliKind::Keyword, .list = &kw::rotationType},     \
       .listing = BRELVIX_SHOW_IF("Image Rotation Type", doImageRotation))                          \
     X(imageRotation, Int32, .group = "Transform", .key = "Image Rotation",                         \
-      .cli = {.name = "--rotation", .kind = CliKind::Int,                                          \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageRotation)},                                       \
+      .cli = {.name = "--rotation",                                                                \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageRotation)},                                 \
       .listing = BRELVIX_SHOW_IF("Image Rotation", doImageRotation),                               \
       .range = {.hi = 360, .use = RangeUse::Dialog})                                               \
     X(imageRotationBackColor, Colour, .group = "Transform", .key = "Image Rotation Back Color",    \
@@ -237,8 +238,9 @@ struct HelpLine {
       .listing = BRELVIX_SHOW_IF("Image Rotation Back Color", doImageRotation))                    \
     X(doImageResize, Bool8, .group = "Transform", .key = "Do Image Resize")                        \
     X(imageWidth, Int32, .group = "Transform", .key = "Image Width",                               \
-      .cli = {.name = "--width", .kind = CliKind::Int,                                             \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                         \
+      .cli = {.name = "--width",                                                                   \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                   \
       .listing = BRELVIX_SHOW_IF("Width", doImageResize), .range = {.use = RangeUse::NotZero},     \
       .help = {.section = HelpSection::Advanced, .order = 1, .text = "Set output image width"})    \
     X(imageWidthUnit, Int8, .group = "Transform", .key = "Image Width Unit",                       \
@@ -246,8 +248,9 @@ struct HelpLine {
       .cli = {.name = "--width-unit", .kind = CliKind::Keyword, .list = &kw::unit},                \
       .listing = {.whenValue = 0, .join = " "})                                                    \
     X(imageHeight, Int32, .group = "Transform", .key = "Image Height",                             \
-      .cli = {.name = "--height", .kind = CliKind::Int,                                            \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                         \
+      .cli = {.name = "--height",                                                                  \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageResize)},                                   \
       .listing = BRELVIX_SHOW_IF("Height", doImageResize), .range = {.use = RangeUse::NotZero},    \
       .help = {.section = HelpSection::Advanced, .order = 2, .text = "Set output image height"})   \
     X(imageHeightUnit, Int8, .group = "Transform", .key = "Image Height Unit",                     \
@@ -264,43 +267,47 @@ struct HelpLine {
       .listing = BRELVIX_SHOW_IF("Image Resize Type", doImageResize))                              \
     X(imageResizeAlgorithm, Int8, .group = "Transform", .key = "Image Resize Algorithm",           \
       .def = {.number = 3}, .showList = &kw::resizeAlgorithm,                                      \
-      .cli = {.name = "--resize-algorithm", .kind = CliKind::Keyword,                              \
-        .list = &kw::resizeAlgorithm},                                                             \
+      .cli = {.name = "--resize-algorithm",                                                        \
+              .kind = CliKind::Keyword,                                                            \
+              .list = &kw::resizeAlgorithm},                                                       \
       .listing = BRELVIX_SHOW_IF("Image Resize Algorithm", doImageResize))                         \
     X(doImageFlipHorizontal, Bool8, .group = "Transform", .key = "Do Image Flip Horizontal",       \
       .cli = {.name = "--flip-horizontal", .kind = CliKind::Switch},                               \
       .listing = {.label = "Flip Horizontal"},                                                     \
-      .help = {.section = HelpSection::Advanced, .order = 4,                                       \
-        .text = "Flip output image horizontally"})                                                 \
+      .help = {                                                                                    \
+          .section = HelpSection::Advanced, .order = 4, .text = "Flip output image horizontally"}) \
     X(doImageFlipVertical, Bool8, .group = "Transform", .key = "Do Image Flip Vertical",           \
       .cli = {.name = "--flip-vertical", .kind = CliKind::Switch},                                 \
       .listing = {.label = "Flip Vertical"},                                                       \
-      .help = {.section = HelpSection::Advanced, .order = 5,                                       \
-        .text = "Flip output image vertically"})                                                   \
+      .help = {                                                                                    \
+          .section = HelpSection::Advanced, .order = 5, .text = "Flip output image vertically"})   \
     X(doImageColorCorrection, Bool8, .group = "Adjustment", .key = "Do Image Color Correction")    \
     X(imageBrightness, Int32, .group = "Adjustment", .key = "Image Brightness",                    \
-      .cli = {.name = "--brightness", .kind = CliKind::Int,                                        \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .cli = {.name = "--brightness",                                                              \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                          \
       .listing = BRELVIX_SHOW_IF("Brightness", doImageColorCorrection),                            \
       .range = {.lo = -100, .hi = 100, .use = RangeUse::Checked},                                  \
-      .help = {.section = HelpSection::Advanced, .order = 6,                                       \
-        .text = "Set output image brightness"})                                                    \
+      .help = {                                                                                    \
+          .section = HelpSection::Advanced, .order = 6, .text = "Set output image brightness"})    \
     X(imageContrast, Int32, .group = "Adjustment", .key = "Image Contrast",                        \
-      .cli = {.name = "--contrast", .kind = CliKind::Int,                                          \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .cli = {.name = "--contrast",                                                                \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                          \
       .listing = BRELVIX_SHOW_IF("Contrast", doImageColorCorrection),                              \
       .range = {.lo = -100, .hi = 100, .use = RangeUse::Checked},                                  \
-      .help = {.section = HelpSection::Advanced, .order = 7,                                       \
-        .text = "Set output image contrast"})                                                      \
+      .help = {.section = HelpSection::Advanced, .order = 7, .text = "Set output image contrast"}) \
     X(imageGamma, Float32, .group = "Adjustment", .key = "Image Gamma", .def = {.number = 1.0},    \
-      .cli = {.name = "--gamma", .kind = CliKind::Float,                                           \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .cli = {.name = "--gamma",                                                                   \
+              .kind = CliKind::Float,                                                              \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                          \
       .listing = BRELVIX_SHOW_IF("Gamma", doImageColorCorrection),                                 \
       .range = {.lo = 0.01, .hi = 9.99, .use = RangeUse::Checked},                                 \
       .help = {.section = HelpSection::Advanced, .order = 8, .text = "Set output image gamma"})    \
     X(imageInvert, Bool8, .group = "Adjustment", .key = "Image Invert",                            \
-      .cli = {.name = "--invert", .kind = CliKind::Switch,                                         \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                                \
+      .cli = {.name = "--invert",                                                                  \
+              .kind = CliKind::Switch,                                                             \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageColorCorrection)},                          \
       .listing = BRELVIX_SHOW_IF("Invert", doImageColorCorrection),                                \
       .help = {.section = HelpSection::Advanced, .order = 9, .text = "Invert output image"})       \
     X(doImageGreyscale, Bool8, .group = "Adjustment", .key = "Do Image Greyscale",                 \
@@ -308,27 +315,32 @@ struct HelpLine {
       .help = {.section = HelpSection::Advanced, .order = 10, .text = "Greyscale output image"})   \
     X(doImageThreshold, Bool8, .group = "Adjustment", .key = "Do Image Threshold")                 \
     X(imageThreshold, Int32, .group = "Adjustment", .key = "Image Threshold",                      \
-      .cli = {.name = "--threshold", .kind = CliKind::Int,                                         \
-        .alsoField = BRELVIX_FIELD_NUMBER(doImageThreshold)},                                      \
+      .cli = {.name = "--threshold",                                                               \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doImageThreshold)},                                \
       .listing = BRELVIX_SHOW_IF("Image Threshold", doImageThreshold),                             \
       .range = {.hi = 255, .use = RangeUse::Dialog})                                               \
     X(doFrame, Int8, .group = "Frame", .key = "Do Frame", .showList = &kw::frameType,              \
       .listing = {.label = "Frame"})                                                               \
     X(solidLeft, Int32, .group = "Frame", .key = "Solid Left",                                     \
-      .cli = {.name = "--fr-solid-left", .kind = CliKind::Int,                                     \
-        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .cli = {.name = "--fr-solid-left",                                                           \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                         \
       .listing = BRELVIX_SHOW_IF_IS("Frame left", doFrame, kw::FrameType::Solid))                  \
     X(solidRight, Int32, .group = "Frame", .key = "Solid Right",                                   \
-      .cli = {.name = "--fr-solid-right", .kind = CliKind::Int,                                    \
-        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .cli = {.name = "--fr-solid-right",                                                          \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                         \
       .listing = BRELVIX_SHOW_IF_IS("Frame right", doFrame, kw::FrameType::Solid))                 \
     X(solidTop, Int32, .group = "Frame", .key = "Solid Top",                                       \
-      .cli = {.name = "--fr-solid-top", .kind = CliKind::Int,                                      \
-        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .cli = {.name = "--fr-solid-top",                                                            \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                         \
       .listing = BRELVIX_SHOW_IF_IS("Frame top", doFrame, kw::FrameType::Solid))                   \
     X(solidBottom, Int32, .group = "Frame", .key = "Solid Bottom",                                 \
-      .cli = {.name = "--fr-solid-bottom", .kind = CliKind::Int,                                   \
-        .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                               \
+      .cli = {.name = "--fr-solid-bottom",                                                         \
+              .kind = CliKind::Int,                                                                \
+              .alsoField = BRELVIX_FIELD_NUMBER(doFrame)},                                         \
       .listing = BRELVIX_SHOW_IF_IS("Frame bottom", doFrame, kw::FrameType::Solid))                \
     X(solidLeftColor, Colour, .group = "Frame", .key = "Solid Left Color",                         \
       .def = {.text = "000000"}, .cli = {.name = "--fr-solid-left-color", .kind = CliKind::Text},  \
@@ -344,15 +356,17 @@ struct HelpLine {
       .cli = {.name = "--fr-solid-bottom-color", .kind = CliKind::Text},                           \
       .listing = BRELVIX_SHOW_IF_IS("Frame bottom color", doFrame, kw::FrameType::Solid))          \
     X(solidOpacity, Int32, .group = "Frame", .key = "Solid Opacity", .def = {.number = 255},       \
-      .cli = {.name = "--fr-solid-opacity", .kind = CliKind::Int,                                  \
-        .profileName = "--wm-solid-opacity"},                                                      \
+      .cli = {.name = "--fr-solid-opacity",                                                        \
+              .kind = CliKind::Int,                                                                \
+              .profileName = "--wm-solid-opacity"},                                                \
       .listing = BRELVIX_SHOW_IF_IS("Frame opacity", doFrame, kw::FrameType::Solid),               \
       .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})                                      \
     X(doWatermark, Int8, .group = "Watermark", .key = "Do Watermark",                              \
       .showList = &kw::watermarkType, .listing = {.label = "Watermark"})                           \
     X(text, String, .group = "Watermark", .key = "Text", .def = {.rule = DefaultRule::Notice},     \
-      .cli = {.name = "--wm-text", .kind = CliKind::Text,                                          \
-        .alsoField = BRELVIX_FIELD_NUMBER(doWatermark)},                                           \
+      .cli = {.name = "--wm-text",                                                                 \
+              .kind = CliKind::Text,                                                               \
+              .alsoField = BRELVIX_FIELD_NUMBER(doWatermark)},                                     \
       .listing = BRELVIX_SHOW_IF_IS("Watermark text", doWatermark, kw::WatermarkType::Text))       \
     X(fonts, String, .group = "Watermark", .key = "Fonts",                                         \
       .def = {.text = "Arial,Tahoma,Verdana"})                                                     \
@@ -361,53 +375,52 @@ struct HelpLine {
       .listing = BRELVIX_SHOW_IF_IS("Watermark font", doWatermark, kw::WatermarkType::Text))       \
     X(fontSize, Int32, .group = "Watermark", .key = "Font Size", .def = {.number = 14},            \
       .cli = {.name = "--wm-font-size", .kind = CliKind::Int},                                     \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark font size", doWatermark,                            \
-        kw::WatermarkType::Text))                                                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font size", doWatermark, kw::WatermarkType::Text))  \
     X(fontLeading, Int32, .group = "Watermark", .key = "Font Leading",                             \
       .cli = {.name = "--wm-font-leading", .kind = CliKind::Int},                                  \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark font leading", doWatermark,                         \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark font leading", doWatermark, kw::WatermarkType::Text))      \
     X(fontColors, String, .group = "Watermark", .key = "Font Colors",                              \
       .def = {.text = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"})           \
     X(fontColor, Colour, .group = "Watermark", .key = "Font Color", .def = {.text = "FFFFFF"},     \
       .cli = {.name = "--wm-font-color", .kind = CliKind::Text},                                   \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark font color", doWatermark,                           \
-        kw::WatermarkType::Text))                                                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font color", doWatermark, kw::WatermarkType::Text)) \
     X(fontStyle, Int8, .group = "Watermark", .key = "Font Style", .showList = &kw::fontStyle,      \
       .cli = {.name = "--wm-font-style", .kind = CliKind::Keyword, .list = &kw::fontStyle},        \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark font style", doWatermark,                           \
-        kw::WatermarkType::Text))                                                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark font style", doWatermark, kw::WatermarkType::Text)) \
     X(fontEffect, Int8, .group = "Watermark", .key = "Font Effect", .showList = &kw::fontEffect,   \
       .cli = {.name = "--wm-font-effect", .kind = CliKind::Keyword, .list = &kw::fontEffect},      \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark font effect", doWatermark,                          \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark font effect", doWatermark, kw::WatermarkType::Text))       \
     X(textAntialiasing, Bool8, .group = "Watermark", .key = "Text Antialiasing",                   \
       .cli = {.name = "--wm-text-antialiasing", .kind = CliKind::Switch},                          \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark text antialiasing", doWatermark,                    \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark text antialiasing", doWatermark, kw::WatermarkType::Text)) \
     X(textAlignment, Int8, .group = "Watermark", .key = "Text Alignment",                          \
       .showList = &kw::alignment,                                                                  \
       .cli = {.name = "--wm-text-alignment", .kind = CliKind::Keyword, .list = &kw::alignment},    \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark text alignment", doWatermark,                       \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark text alignment", doWatermark, kw::WatermarkType::Text))    \
     X(textPadding, Int32, .group = "Watermark", .key = "Text Padding",                             \
       .cli = {.name = "--wm-text-padding", .kind = CliKind::Int},                                  \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark text padding", doWatermark,                         \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark text padding", doWatermark, kw::WatermarkType::Text))      \
     X(textOpacity, Int32, .group = "Watermark", .key = "Text Opacity", .def = {.number = 255},     \
       .cli = {.name = "--wm-text-opacity", .kind = CliKind::Int},                                  \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark text opacity", doWatermark,                         \
-        kw::WatermarkType::Text), .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})          \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark text opacity", doWatermark, kw::WatermarkType::Text),      \
+      .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})                                      \
     X(backColors, String, .group = "Watermark", .key = "Back Colors",                              \
       .def = {.text = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF"})           \
     X(backColor, Colour, .group = "Watermark", .key = "Back Color", .def = {.text = "000000"},     \
       .cli = {.name = "--wm-back-color", .kind = CliKind::Text},                                   \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark background color", doWatermark,                     \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark background color", doWatermark, kw::WatermarkType::Text))  \
     X(backOpacity, Int32, .group = "Watermark", .key = "Back Opacity", .def = {.number = 1},       \
       .cli = {.name = "--wm-back-opacity", .kind = CliKind::Int},                                  \
       .listing = BRELVIX_SHOW_IF_IS("Watermark background opacity", doWatermark,                   \
-        kw::WatermarkType::Text), .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})          \
+                                    kw::WatermarkType::Text),                                      \
+      .range = {.lo = 1, .hi = 255, .use = RangeUse::Dialog})                                      \
     X(textBoundary, Int8, .group = "Watermark", .key = "Text Boundary", .showList = &kw::boundary, \
       .cli = {.name = "--wm-text-boundary", .kind = CliKind::Keyword, .list = &kw::boundary},      \
       .listing = BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark, kw::WatermarkType::Text))   \
@@ -417,8 +430,8 @@ struct HelpLine {
       .listing = BRELVIX_SHOW_IF_IS("Watermark position", doWatermark, kw::WatermarkType::Text))   \
     X(textXOffset, Int32, .group = "Watermark", .key = "Text X Offset", .def = {.number = 10},     \
       .cli = {.name = "--wm-text-x-offset", .kind = CliKind::Int},                                 \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark,                         \
-        kw::WatermarkType::Text))                                                                  \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark, kw::WatermarkType::Text))      \
     X(textYOffset, Int32, .group = "Watermark", .key = "Text Y Offset", .def = {.number = 10},     \
       .cli = {.name = "--wm-text-y-offset", .kind = CliKind::Int},                                 \
       .listing = {.whenValue = 0, .join = "/"})                                                    \
@@ -428,18 +441,18 @@ struct HelpLine {
       .range = {.hi = 360, .use = RangeUse::Dialog})                                               \
     X(textSize, Int8, .group = "Watermark", .key = "Text Size", .showList = &kw::size,             \
       .cli = {.name = "--wm-text-size", .kind = CliKind::Keyword, .list = &kw::size},              \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark,                            \
-        kw::WatermarkType::Text))                                                                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark, kw::WatermarkType::Text))  \
     X(textScale, Int32, .group = "Watermark", .key = "Text Scale", .def = {.number = 10},          \
       .range = {.lo = 1, .hi = 200, .use = RangeUse::Dialog})                                      \
     X(image, String, .group = "Watermark", .key = "Image",                                         \
-      .cli = {.name = "--wm-image", .kind = CliKind::Text,                                         \
-        .alsoField = BRELVIX_FIELD_NUMBER(doWatermark), .alsoValue = 2},                           \
+      .cli = {.name = "--wm-image",                                                                \
+              .kind = CliKind::Text,                                                               \
+              .alsoField = BRELVIX_FIELD_NUMBER(doWatermark),                                      \
+              .alsoValue = 2},                                                                     \
       .listing = BRELVIX_SHOW_IF_IS("Watermark image", doWatermark, kw::WatermarkType::Image))     \
     X(imageGreyscale, Bool8, .group = "Watermark", .key = "Image Greyscale",                       \
       .cli = {.name = "--wm-image-greyscale", .kind = CliKind::Switch},                            \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark greyscale", doWatermark,                            \
-        kw::WatermarkType::Image))                                                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark greyscale", doWatermark, kw::WatermarkType::Image)) \
     X(imageOpacity, Int32, .group = "Watermark", .key = "Image Opacity", .def = {.number = 255},   \
       .cli = {.name = "--wm-image-opacity", .kind = CliKind::Int},                                 \
       .listing = BRELVIX_SHOW_IF_IS("Watermark opacity", doWatermark, kw::WatermarkType::Image),   \
@@ -447,36 +460,33 @@ struct HelpLine {
     X(imageBoundary, Int8, .group = "Watermark", .key = "Image Boundary",                          \
       .showList = &kw::boundary,                                                                   \
       .cli = {.name = "--wm-image-boundary", .kind = CliKind::Keyword, .list = &kw::boundary},     \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark,                             \
-        kw::WatermarkType::Image))                                                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark boundary", doWatermark, kw::WatermarkType::Image))  \
     X(imagePosition, Int8, .group = "Watermark", .key = "Image Position", .def = {.number = 8},    \
       .showList = &kw::position,                                                                   \
       .cli = {.name = "--wm-image-position", .kind = CliKind::Keyword, .list = &kw::position},     \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark position", doWatermark,                             \
-        kw::WatermarkType::Image))                                                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark position", doWatermark, kw::WatermarkType::Image))  \
     X(imageXOffset, Int32, .group = "Watermark", .key = "Image X Offset", .def = {.number = 10},   \
       .cli = {.name = "--wm-image-x-offset", .kind = CliKind::Int},                                \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark,                         \
-        kw::WatermarkType::Image))                                                                 \
+      .listing =                                                                                   \
+          BRELVIX_SHOW_IF_IS("Watermark offset (x/y)", doWatermark, kw::WatermarkType::Image))     \
     X(imageYOffset, Int32, .group = "Watermark", .key = "Image Y Offset", .def = {.number = 10},   \
       .cli = {.name = "--wm-image-y-offset", .kind = CliKind::Int},                                \
       .listing = {.whenValue = 0, .join = "/"})                                                    \
     X(watermarkImageRotation, Int32, .group = "Watermark", .key = "Image Rotation",                \
       .cli = {.name = "--wm-image-rotation", .kind = CliKind::Int},                                \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark,                             \
-        kw::WatermarkType::Image), .range = {.hi = 360, .use = RangeUse::Dialog})                  \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark rotation", doWatermark, kw::WatermarkType::Image),  \
+      .range = {.hi = 360, .use = RangeUse::Dialog})                                               \
     X(imageSize, Int8, .group = "Watermark", .key = "Image Size", .showList = &kw::size,           \
       .cli = {.name = "--wm-image-size", .kind = CliKind::Keyword, .list = &kw::size},             \
-      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark,                            \
-        kw::WatermarkType::Image))                                                                 \
+      .listing = BRELVIX_SHOW_IF_IS("Watermark size/mode", doWatermark, kw::WatermarkType::Image)) \
     X(imageScale, Int32, .group = "Watermark", .key = "Image Scale", .def = {.number = 10},        \
       .range = {.lo = 1, .hi = 200, .use = RangeUse::Dialog})                                      \
     X(filenameMask, String, .group = "Advanced", .key = "Filename Mask",                           \
       .def = {.text = "%filename%.%ext%"},                                                         \
       .cli = {.name = "--filename-mask", .kind = CliKind::Text},                                   \
       .listing = {.label = "Filename Mask"},                                                       \
-      .help = {.section = HelpSection::Advanced, .order = 3,                                       \
-        .text = "Define output filename format"})                                                  \
+      .help = {                                                                                    \
+          .section = HelpSection::Advanced, .order = 3, .text = "Define output filename format"})  \
     X(fileTimestamp, Int8, .group = "Advanced", .key = "File Timestamp",                           \
       .showList = &kw::timestamp,                                                                  \
       .cli = {.name = "--file-timestamp", .kind = CliKind::Keyword, .list = &kw::timestamp},       \

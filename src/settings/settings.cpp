@@ -50,13 +50,27 @@ void SetDefault(const OptionDef& def, ConversionSettings& s, bool commandLineMod
         else
             SetInt(def, s, static_cast<int64_t>(def.def.number));
         break;
-    case DefaultRule::Now: SetInt(def, s, LocalDateNow()); break;
-    case DefaultRule::CentreX: SetInt(def, s, x); break;
-    case DefaultRule::CentreY: SetInt(def, s, y); break;
-    case DefaultRule::ByMode: SetInt(def, s, commandLineMode ? 0 : 1); break;
-    case DefaultRule::FirstInput: SetString(def, s, ActiveInputFormats().front()); break;
-    case DefaultRule::FirstOutput: SetString(def, s, ActiveOutputFormats().front()); break;
-    case DefaultRule::Notice: SetString(def, s, NoticeText()); break;
+    case DefaultRule::Now:
+        SetInt(def, s, LocalDateNow());
+        break;
+    case DefaultRule::CentreX:
+        SetInt(def, s, x);
+        break;
+    case DefaultRule::CentreY:
+        SetInt(def, s, y);
+        break;
+    case DefaultRule::ByMode:
+        SetInt(def, s, commandLineMode ? 0 : 1);
+        break;
+    case DefaultRule::FirstInput:
+        SetString(def, s, ActiveInputFormats().front());
+        break;
+    case DefaultRule::FirstOutput:
+        SetString(def, s, ActiveOutputFormats().front());
+        break;
+    case DefaultRule::Notice:
+        SetString(def, s, NoticeText());
+        break;
     case DefaultRule::LayoutVersion:
         SetInt(def, s, loading ? 0 : static_cast<int64_t>(def.def.number));
         break;
@@ -65,9 +79,13 @@ void SetDefault(const OptionDef& def, ConversionSettings& s, bool commandLineMod
 
 } // namespace
 
-std::span<const OptionDef> OptionTable() { return kTable; }
+std::span<const OptionDef> OptionTable() {
+    return kTable;
+}
 
-const OptionDef& Option(FieldId id) { return kTable[static_cast<int>(id)]; }
+const OptionDef& Option(FieldId id) {
+    return kTable[static_cast<int>(id)];
+}
 
 const OptionDef* FindOption(std::string_view group, std::string_view key) {
     for (const OptionDef& def : kTable)
@@ -125,9 +143,8 @@ bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s) {
     return def.listing.whenValue == kWhenSet ? value != 0 : value == def.listing.whenValue;
 }
 
-std::vector<std::vector<const OptionDef*>> ListedRows(std::string_view group,
-                                                      std::string_view format,
-                                                      const ConversionSettings& s) {
+std::vector<std::vector<const OptionDef*>>
+ListedRows(std::string_view group, std::string_view format, const ConversionSettings& s) {
     std::vector<std::vector<const OptionDef*>> lines;
     bool listing = false; // the last row that is not joined was listed
     for (const OptionDef& def : OptionTable()) {
@@ -157,19 +174,27 @@ std::string InvalidValueLine(const OptionDef& def) {
     return "Error: Invalid " + name + " value";
 }
 
-bool IsStringType(FieldType t) { return t == FieldType::String || t == FieldType::Colour; }
+bool IsStringType(FieldType t) {
+    return t == FieldType::String || t == FieldType::Colour;
+}
 
-bool IsIntegerType(FieldType t) { return !IsStringType(t) && t != FieldType::Float32; }
+bool IsIntegerType(FieldType t) {
+    return !IsStringType(t) && t != FieldType::Float32;
+}
 
 int64_t GetInt(const OptionDef& def, const ConversionSettings& s) {
     void* p = FieldPtr(def, s);
     switch (def.type) {
     case FieldType::Bool8:
-    case FieldType::Int8: return *static_cast<int8_t*>(p);
+    case FieldType::Int8:
+        return *static_cast<int8_t*>(p);
     case FieldType::Int32:
-    case FieldType::Date: return *static_cast<int32_t*>(p);
-    case FieldType::Float32: return static_cast<int64_t>(*static_cast<float*>(p));
-    default: return 0;
+    case FieldType::Date:
+        return *static_cast<int32_t*>(p);
+    case FieldType::Float32:
+        return static_cast<int64_t>(*static_cast<float*>(p));
+    default:
+        return 0;
     }
 }
 
@@ -177,11 +202,18 @@ void SetInt(const OptionDef& def, ConversionSettings& s, int64_t value) {
     void* p = def.ref(s);
     switch (def.type) {
     case FieldType::Bool8:
-    case FieldType::Int8: *static_cast<int8_t*>(p) = static_cast<int8_t>(value); break;
+    case FieldType::Int8:
+        *static_cast<int8_t*>(p) = static_cast<int8_t>(value);
+        break;
     case FieldType::Int32:
-    case FieldType::Date: *static_cast<int32_t*>(p) = static_cast<int32_t>(value); break;
-    case FieldType::Float32: *static_cast<float*>(p) = static_cast<float>(value); break;
-    default: break;
+    case FieldType::Date:
+        *static_cast<int32_t*>(p) = static_cast<int32_t>(value);
+        break;
+    case FieldType::Float32:
+        *static_cast<float*>(p) = static_cast<float>(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -207,11 +239,16 @@ void SetString(const OptionDef& def, ConversionSettings& s, std::string value) {
     if (IsStringType(def.type)) *static_cast<std::string*>(def.ref(s)) = std::move(value);
 }
 
-std::span<const std::string> ActiveInputFormats() { return kInputFormats; }
-std::span<const std::string> ActiveOutputFormats() { return kOutputFormats; }
+std::span<const std::string> ActiveInputFormats() {
+    return kInputFormats;
+}
+std::span<const std::string> ActiveOutputFormats() {
+    return kOutputFormats;
+}
 
 void ResetSettings(bool commandLineMode) {
-    for (const OptionDef& def : kTable) SetDefault(def, gSettings, commandLineMode, false);
+    for (const OptionDef& def : kTable)
+        SetDefault(def, gSettings, commandLineMode, false);
 }
 
 void SetLoadDefault(const OptionDef& def, ConversionSettings& s) {
@@ -274,4 +311,6 @@ void CentredWindowPosition(int desktopWidth, int desktopHeight, int& x, int& y) 
     y = 260 < desktopHeight ? (desktopHeight - 260) / 2 : 100;
 }
 
-const char* NoticeText() { return BRELVIX_NOTICE; }
+const char* NoticeText() {
+    return BRELVIX_NOTICE;
+}

@@ -75,9 +75,8 @@ bool ListingConditionHolds(const OptionDef& def, const ConversionSettings& s);
 // The rows of one group as the debug listing shows them, a list per line: the line's
 // row and the rows joined to it. A line is listed for each row of the format (the
 // job's input or output format) whose condition holds.
-std::vector<std::vector<const OptionDef*>> ListedRows(std::string_view group,
-                                                      std::string_view format,
-                                                      const ConversionSettings& s);
+std::vector<std::vector<const OptionDef*>>
+ListedRows(std::string_view group, std::string_view format, const ConversionSettings& s);
 // The first row of a group's listing whose value the run refuses, or nullptr.
 const OptionDef* FirstRefusedRow(std::string_view group, std::string_view format,
                                  const ConversionSettings& s);
@@ -98,7 +97,7 @@ bool IsIntegerType(FieldType t);
 struct FileEntry {
     bool flag = false;
     std::string subFolder;
-    int32_t order = 0; // place in the order the files were given (the map sorts by path)
+    int32_t order = 0;        // place in the order the files were given (the map sorts by path)
     std::string outputFolder; // the file's own output folder ("/"-ended); "": the job's
 };
 
@@ -137,11 +136,11 @@ struct JobState {
     int8_t keepBitDepth = 0;
     RestartRequest restartRequest = RestartRequest::kNone;
     int8_t commandLineJob = 0;
-    std::string mode;          // not reset
-    int32_t outputWidth = 0;   // not reset
-    int32_t outputHeight = 0;  // not reset
-    std::string searchSource;  // not reset
-    std::string searchTarget;  // not reset
+    std::string mode;         // not reset
+    int32_t outputWidth = 0;  // not reset
+    int32_t outputHeight = 0; // not reset
+    std::string searchSource; // not reset
+    std::string searchTarget; // not reset
     int8_t preferencesStartPage = 0;
     std::map<std::string, FileEntry> fileMap;
     std::vector<std::string> acceptedInputExtensions;

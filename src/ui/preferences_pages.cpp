@@ -175,11 +175,7 @@ constexpr PageRow kRows[] = {
      .kind = K::List,
      .field = F::exrCompression,
      .entries = kExrCompression},
-    {.page = 3,
-     .panel = "jpg",
-     .label = "Image Quality",
-     .kind = K::Pair,
-     .field = F::jpgQuality},
+    {.page = 3, .panel = "jpg", .label = "Image Quality", .kind = K::Pair, .field = F::jpgQuality},
     {.page = 3,
      .panel = "jpg",
      .label = "Chroma Subsampling",
@@ -274,18 +270,9 @@ constexpr PageRow kRows[] = {
      .field = F::doImageFlipHorizontal},
     {.page = 4, .label = "Image Flip Vertical", .kind = K::Check, .field = F::doImageFlipVertical},
     // Adjustment
-    {.page = 5,
-     .label = "Image Brightness",
-     .kind = K::OffsetPair,
-     .field = F::imageBrightness},
-    {.page = 5,
-     .label = "Image Contrast",
-     .kind = K::OffsetPair,
-     .field = F::imageContrast},
-    {.page = 5,
-     .label = "Image Gamma",
-     .kind = K::GammaPair,
-     .field = F::imageGamma},
+    {.page = 5, .label = "Image Brightness", .kind = K::OffsetPair, .field = F::imageBrightness},
+    {.page = 5, .label = "Image Contrast", .kind = K::OffsetPair, .field = F::imageContrast},
+    {.page = 5, .label = "Image Gamma", .kind = K::GammaPair, .field = F::imageGamma},
     {.page = 5, .label = "Image Invert", .kind = K::Check, .field = F::imageInvert},
     {.page = 5, .label = "Image Greyscale", .kind = K::Check, .field = F::doImageGreyscale},
     {.page = 5, .label = "Image Threshold", .kind = K::Check, .field = F::doImageThreshold},
@@ -340,11 +327,7 @@ constexpr PageRow kRows[] = {
      .label = "Bottom Color",
      .kind = K::Colour,
      .field = F::solidBottomColor},
-    {.page = 6,
-     .panel = "frame",
-     .label = "Opacity",
-     .kind = K::Pair,
-     .field = F::solidOpacity},
+    {.page = 6, .panel = "frame", .label = "Opacity", .kind = K::Pair, .field = F::solidOpacity},
     // Watermark
     {.page = 7,
      .label = "Watermark Type",
@@ -405,11 +388,7 @@ constexpr PageRow kRows[] = {
      .kind = K::Number,
      .field = F::textPadding,
      .entries = kPixels},
-    {.page = 7,
-     .panel = "text",
-     .label = "Text Opacity",
-     .kind = K::Pair,
-     .field = F::textOpacity},
+    {.page = 7, .panel = "text", .label = "Text Opacity", .kind = K::Pair, .field = F::textOpacity},
     {.page = 7,
      .panel = "text",
      .label = "Background Color",
@@ -468,11 +447,7 @@ constexpr PageRow kRows[] = {
      .label = "Image Greyscale",
      .kind = K::Check,
      .field = F::imageGreyscale},
-    {.page = 7,
-     .panel = "image",
-     .label = "Opacity",
-     .kind = K::Pair,
-     .field = F::imageOpacity},
+    {.page = 7, .panel = "image", .label = "Opacity", .kind = K::Pair, .field = F::imageOpacity},
     {.page = 7,
      .panel = "image",
      .label = "Boundary",
@@ -531,10 +506,7 @@ constexpr PageRow kRows[] = {
      .kind = K::List,
      .field = F::outFoldersHistory,
      .entries = kFolderHistory},
-    {.page = 8,
-     .label = "Out Folders Number",
-     .kind = K::Pair,
-     .field = F::outFoldersNumber},
+    {.page = 8, .label = "Out Folders Number", .kind = K::Pair, .field = F::outFoldersNumber},
     {.page = 8,
      .label = "Keep Subfolders",
      .kind = K::Check,
@@ -982,8 +954,8 @@ void BuildRow(PagesState& state, size_t index, int y) {
         const wxSize size(kSpinWidth, h);
         const long style = wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER | wxALIGN_LEFT;
         if (row.kind == K::GammaPair) {
-            auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, "", at, size, style,
-                                              row.lo / 100.0, row.hi / 100.0, 1.0, 0.01);
+            auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, "", at, size, style, row.lo / 100.0,
+                                              row.hi / 100.0, 1.0, 0.01);
             spin->SetDigits(2);
             built.second = spin;
         } else {
@@ -1206,9 +1178,10 @@ void FillPages(PagesState& state) {
             // "Auto" first, then the format's depths in their order.
             const BitDepths depths = LookupOutputFormat(row.panel).bitDepths;
             const auto at = std::find(depths.begin(), depths.end(), value);
-            Choice(built)->SetSelection(value == 0            ? 0
-                                        : at == depths.end() ? wxNOT_FOUND
-                                                             : static_cast<int>(at - depths.begin()) + 1);
+            Choice(built)->SetSelection(value == 0 ? 0
+                                        : at == depths.end()
+                                            ? wxNOT_FOUND
+                                            : static_cast<int>(at - depths.begin()) + 1);
             break;
         }
         case K::Check:
@@ -1237,8 +1210,7 @@ void FillPages(PagesState& state) {
         case K::GammaPair: {
             const double gamma = GetFloat(*def, gSettings);
             double position = std::isfinite(gamma) ? std::round(gamma * 100.0) : 100.0;
-            SetPair(state, built,
-                    static_cast<int>(std::clamp<double>(position, row.lo, row.hi)));
+            SetPair(state, built, static_cast<int>(std::clamp<double>(position, row.lo, row.hi)));
             break;
         }
         case K::Colour:

@@ -81,7 +81,6 @@ int RunIntoABrokenPipe(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-
 const std::string kConverted = "Preparing...\n"
                                "Importing...\n"
                                "Import complete, new files added: 1\n"
@@ -291,10 +290,9 @@ TEST(CommandLine, NothingToConvert) {
          ""},
         // A file of another kind is an input that fails, with its reason.
         {{"-i", "notes.png"},
-         Banner() +
-             "Preparing...\nImporting...\n"
-             "Import complete, new files added: 1\n"
-             "Converting...\nConversion stopped\n",
+         Banner() + "Preparing...\nImporting...\n"
+                    "Import complete, new files added: 1\n"
+                    "Converting...\nConversion stopped\n",
          "Error: Cannot convert notes.png: the file name does not end in the extension of a "
          "picture this program reads\n"},
         {{"-i", "nothing.lst", "-q"}, kNothingToImport, ""},

@@ -177,8 +177,9 @@ TEST(WindowModule, APictureAsTheOnlyArgumentOpensTheWindowWithIt) {
     const std::string picture = box.root.File("pictures/beach.bmp");
     RgbImage pixels{6, 4, std::vector<uint8_t>(6 * 4 * 3, 120)};
     ASSERT_TRUE(WriteBmpFile(picture, pixels, BmpLayout{}));
-    const CommandResult run = RunWindow(
-        box, box.Env() + ShellQuote(BrelvixPath()) + " " + ShellQuote(picture), kMainWindowTitle, {});
+    const CommandResult run =
+        RunWindow(box, box.Env() + ShellQuote(BrelvixPath()) + " " + ShellQuote(picture),
+                  kMainWindowTitle, {});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, ""); // no command-line run
     EXPECT_FALSE(IsFile(box.root.File("pictures/beach.pcx")));

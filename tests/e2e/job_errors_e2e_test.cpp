@@ -38,12 +38,16 @@ TEST(JobErrors, BothFrontEndsGiveTheSameErrorForABadRequest) {
     const BadRequest cases[] = {
         {"empty input file",
          {"-i", "empty.bmp", "-o", "out"},
-         [](JobRequest& r, ConversionSettings&, const CliSandbox& s) { r.input = s.Path("empty.bmp"); },
+         [](JobRequest& r, ConversionSettings&, const CliSandbox& s) {
+             r.input = s.Path("empty.bmp");
+         },
          JobError::kNoInputFile,
          noInput},
         {"input without extension",
          {"-i", "picture", "-o", "out"},
-         [](JobRequest& r, ConversionSettings&, const CliSandbox& s) { r.input = s.Path("picture"); },
+         [](JobRequest& r, ConversionSettings&, const CliSandbox& s) {
+             r.input = s.Path("picture");
+         },
          JobError::kNoInputFile,
          noInput},
         {"missing output folder",

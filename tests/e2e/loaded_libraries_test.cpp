@@ -77,8 +77,7 @@ TEST(LoadedLibraries, ARotationLoadsFreeImageAndConvertsRight) {
     const RgbImage picture = TestPattern(17, 5);
     WriteBmpFile(sandbox.Path("pic.bmp"), picture);
     MakeFolders(sandbox.Path("out"));
-    const CommandResult run =
-        RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180");
+    const CommandResult run = RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Loaded(run, "libfreeimage.so.3"));
     // A half turn reverses the order of the pixels.
@@ -196,8 +195,8 @@ TEST(LoadedLibraries, NoLibraryIsLookedForInTheCurrentFolder) {
     CliSandbox sandbox;
     WriteBmpFile(sandbox.Path("pic.bmp"), TestPattern(17, 5));
     MakeFolders(sandbox.Path("out"));
-    const CommandResult run = RunReportingLibraries(
-        sandbox, "-q -i pic.bmp -o out --rotation=180 --wm-text=Hello");
+    const CommandResult run =
+        RunReportingLibraries(sandbox, "-q -i pic.bmp -o out --rotation=180 --wm-text=Hello");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(Loaded(run, "libfreeimage.so.3")) << run.err;
     ASSERT_TRUE(Loaded(run, "libbrelvix-draw.so")) << run.err;

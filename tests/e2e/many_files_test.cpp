@@ -78,7 +78,8 @@ std::string ErrorLine(const std::string& file, const std::string& reason) {
 } // namespace
 
 TEST(ManyFiles, CommandLinesAndTheFilesTheyWrite) {
-    const std::string kSameName = "an earlier file of the job is written under the same output name";
+    const std::string kSameName =
+        "an earlier file of the job is written under the same output name";
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -149,10 +150,9 @@ TEST(ManyFiles, CommandLinesAndTheFilesTheyWrite) {
         const bool all = c.converted == c.added;
         EXPECT_EQ(r.status, all ? 0 : 1) << r.err;
         std::string expectedOut = Banner() + "Preparing...\nImporting...\n" +
-                                  "Import complete, new files added: " +
-                                  std::to_string(c.added) + "\nConverting...\n" +
-                                  "Conversion complete\n" + "Files converted: " +
-                                  std::to_string(c.converted) + " of " +
+                                  "Import complete, new files added: " + std::to_string(c.added) +
+                                  "\nConverting...\n" + "Conversion complete\n" +
+                                  "Files converted: " + std::to_string(c.converted) + " of " +
                                   std::to_string(c.added) + "\n";
         EXPECT_EQ(r.out, expectedOut);
         // One line for every file that failed, in the order the files were given.
@@ -186,8 +186,8 @@ TEST(ManyFiles, CounterFollowsTheInputOrder) {
         SCOPED_TRACE(threads);
         RunCommand("rm -rf " + ShellQuote(sandbox.Path("out")) + " && mkdir " +
                    ShellQuote(sandbox.Path("out")));
-        std::vector<std::string> args = {"-q", "-o", "out", threads,
-                                         "--filename-mask=%n%_%filename%.%ext%", "-i"};
+        std::vector<std::string> args = {
+            "-q", "-o", "out", threads, "--filename-mask=%n%_%filename%.%ext%", "-i"};
         args.insert(args.end(), words.begin(), words.end());
         CommandResult r = sandbox.Run(args);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -28,8 +28,10 @@ TempFolder::~TempFolder() {
 std::string ShellQuote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -86,7 +88,8 @@ RgbImage ParsePpm(const std::string& data) {
             if (in.peek() == '#') {
                 std::string line;
                 std::getline(in, line);
-            } else break;
+            } else
+                break;
         }
     };
     skip();
@@ -117,4 +120,6 @@ RgbImage DecodeWith(const std::string& reader, const std::string& path) {
     return ParsePpm(r.out);
 }
 
-std::string BrelvixPath() { return BRELVIX_EXE; }
+std::string BrelvixPath() {
+    return BRELVIX_EXE;
+}

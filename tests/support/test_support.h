@@ -44,4 +44,6 @@ std::string BrelvixPath();
 // Failure reasons print as their text-table key in test messages.
 #include "engine/reason.h"
 #include <ostream>
-inline void PrintTo(Reason reason, std::ostream* os) { *os << ReasonKey(reason); }
+inline void PrintTo(Reason reason, std::ostream* os) {
+    *os << ReasonKey(reason);
+}

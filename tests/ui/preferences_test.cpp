@@ -211,7 +211,8 @@ TEST(PreferencesRestart, ThemeAndIconSizeChanges) {
         PutIn("uiTheme", c.theme);
         PutIn("uiSize", c.size);
         PreferencesEvent(PreferencesEventKind::Ok);
-        EXPECT_EQ(gJob.restartRequest, RestartRequest::kNone) << c.name << ": the main window took the request";
+        EXPECT_EQ(gJob.restartRequest, RestartRequest::kNone)
+            << c.name << ": the main window took the request";
         EXPECT_EQ(Main().toolbar->GetToolBitmapSize(), wxSize(c.toolbarSide, c.toolbarSide))
             << c.name;
         EXPECT_EQ(Centre(MenuBitmap(kCmdNew)) == 0x0000FFu, c.menuFromNewTheme) << c.name;

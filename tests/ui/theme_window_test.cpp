@@ -27,7 +27,6 @@ std::string SolidPng(int side, unsigned char r, unsigned char g, unsigned char b
     return bytes;
 }
 
-
 // The colour in the middle of a bitmap, as 0xRRGGBB.
 uint32_t Centre(const wxBitmap& bitmap) {
     const wxImage image = bitmap.ConvertToImage();

@@ -87,4 +87,3 @@ RgbImage ToRgb(const Image& image) {
 bool SaveBmp(const Image& image, const std::string& path) {
     return FreeImage_Save(FIF_BMP, image.get(), path.c_str(), 0) == TRUE;
 }
-

@@ -246,16 +246,23 @@ TEST_F(PrepareJobTest, ReachesTheChecksInOrderUpToTheFirstFailure) {
         reached.emplace_back(check, std::string(group));
     };
     PrepareJob(Request(JobSource::kCommandLine), gSettings, gJob, note);
-    const std::vector<Reached> all = {
-        {JobError::kNoInputFile, ""},           {JobError::kIncorrectOutputFolder, ""},
-        {JobError::kInvalidOutputFolder, ""},   {JobError::kInvalidConversionType, ""},
-        {JobError::kInvalidValue, "Input"},     {JobError::kInvalidValue, "Output"},
-        {JobError::kInvalidBitDepth, ""},       {JobError::kInvalidValue, "Transform"},
-        {JobError::kInvalidValue, "Adjustment"}, {JobError::kInvalidValue, "Frame"},
-        {JobError::kInvalidValue, "Watermark"}, {JobError::kInvalidWatermarkFont, ""},
-        {JobError::kEmptyWatermarkImage, ""},   {JobError::kInvalidWatermarkImage, ""},
-        {JobError::kInvalidValue, "Advanced"},  {JobError::kNothingToImport, ""},
-        {JobError::kNone, ""}};
+    const std::vector<Reached> all = {{JobError::kNoInputFile, ""},
+                                      {JobError::kIncorrectOutputFolder, ""},
+                                      {JobError::kInvalidOutputFolder, ""},
+                                      {JobError::kInvalidConversionType, ""},
+                                      {JobError::kInvalidValue, "Input"},
+                                      {JobError::kInvalidValue, "Output"},
+                                      {JobError::kInvalidBitDepth, ""},
+                                      {JobError::kInvalidValue, "Transform"},
+                                      {JobError::kInvalidValue, "Adjustment"},
+                                      {JobError::kInvalidValue, "Frame"},
+                                      {JobError::kInvalidValue, "Watermark"},
+                                      {JobError::kInvalidWatermarkFont, ""},
+                                      {JobError::kEmptyWatermarkImage, ""},
+                                      {JobError::kInvalidWatermarkImage, ""},
+                                      {JobError::kInvalidValue, "Advanced"},
+                                      {JobError::kNothingToImport, ""},
+                                      {JobError::kNone, ""}};
     EXPECT_EQ(reached, all);
 
     // A refused value ends the checks at its group, with the error of its option.
@@ -291,7 +298,8 @@ TEST_F(PrepareJobTest, ReachesTheChecksInOrderUpToTheFirstFailure) {
         ResetEngineJob();
         reached.clear();
         r.change(gSettings);
-        const PreparedJob prepared = PrepareJob(Request(JobSource::kCommandLine), gSettings, gJob, note);
+        const PreparedJob prepared =
+            PrepareJob(Request(JobSource::kCommandLine), gSettings, gJob, note);
         EXPECT_EQ(prepared.error, r.error);
         EXPECT_EQ(JobErrorLine(prepared, gJob, gSettings), r.line);
         EXPECT_EQ(reached, std::vector<Reached>(all.begin(), all.begin() + r.reachedChecks));

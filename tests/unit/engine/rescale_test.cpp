@@ -44,21 +44,20 @@ struct Sizes {
 
 TEST(Rescale, GivesTheBytesFreeImageGives) {
     const Sizes sizes[] = {
-        {64, 48, 32, 24},   // halved, across first
-        {61, 47, 30, 23},   // nearly halved, odd sides
-        {37, 23, 100, 71},  // grown
-        {100, 80, 33, 80},  // across only
-        {80, 100, 80, 33},  // down only
-        {9, 40, 7, 11},     // the height shrinks more: down first
-        {40, 9, 11, 7},     // the width shrinks more: across first
-        {20, 30, 60, 10},   // one side grows, the other shrinks
-        {1, 17, 5, 3},      // a column
-        {17, 1, 3, 4},      // a row
-        {300, 2, 1, 1},     // to one pixel
-        {1, 1, 9, 9},       // from one pixel
-        {255, 129, 254, 130},
-        {1000, 3, 7, 3},    // a wide window of weights
-        {33, 33, 33, 33},   // the same size: a copy
+        {64, 48, 32, 24},                      // halved, across first
+        {61, 47, 30, 23},                      // nearly halved, odd sides
+        {37, 23, 100, 71},                     // grown
+        {100, 80, 33, 80},                     // across only
+        {80, 100, 80, 33},                     // down only
+        {9, 40, 7, 11},                        // the height shrinks more: down first
+        {40, 9, 11, 7},                        // the width shrinks more: across first
+        {20, 30, 60, 10},                      // one side grows, the other shrinks
+        {1, 17, 5, 3},                         // a column
+        {17, 1, 3, 4},                         // a row
+        {300, 2, 1, 1},                        // to one pixel
+        {1, 1, 9, 9},                          // from one pixel
+        {255, 129, 254, 130}, {1000, 3, 7, 3}, // a wide window of weights
+        {33, 33, 33, 33},                      // the same size: a copy
     };
     const FREE_IMAGE_FILTER filters[] = {FILTER_BOX,     FILTER_BICUBIC,    FILTER_BILINEAR,
                                          FILTER_BSPLINE, FILTER_CATMULLROM, FILTER_LANCZOS3};
@@ -68,9 +67,8 @@ TEST(Rescale, GivesTheBytesFreeImageGives) {
             const Image source = Noise(s.width, s.height, bpp, seed++);
             for (FREE_IMAGE_FILTER filter : filters) {
                 SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " to " +
-                             std::to_string(s.newWidth) + "x" + std::to_string(s.newHeight) +
-                             ", " + std::to_string(bpp) + " bits, filter " +
-                             std::to_string(filter));
+                             std::to_string(s.newWidth) + "x" + std::to_string(s.newHeight) + ", " +
+                             std::to_string(bpp) + " bits, filter " + std::to_string(filter));
                 const Image expected(
                     FreeImage_Rescale(source.get(), s.newWidth, s.newHeight, filter));
                 ASSERT_TRUE(expected);

@@ -87,9 +87,8 @@ TEST(Formats, BitDepthPermission) {
         const char* format;
         int bpp;
         bool permitted;
-    } cases[] = {{"pcx", 24, true}, {"pcx", 0, true},  {"pcx", 8, false},
-                 {"bmp", 16, true}, {"png", 16, false}, {"nope", 0, true},
-                 {"nope", 24, false}};
+    } cases[] = {{"pcx", 24, true},  {"pcx", 0, true},  {"pcx", 8, false},  {"bmp", 16, true},
+                 {"png", 16, false}, {"nope", 0, true}, {"nope", 24, false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsBppPermitted(c.format, c.bpp), c.permitted) << c.format << " " << c.bpp;
     EXPECT_EQ(LookupInputFormat("dib").format, "bmp");
