@@ -35,3 +35,6 @@ struct CliSandbox {
 std::string Banner();
 // Splits text into its lines (without their line ends).
 std::vector<std::string> Lines(const std::string& text);
+
+// A picture of its own for every name, so that each output can be told from the others.
+RgbImage PictureFor(const std::string& name);

@@ -18,18 +18,6 @@
 
 namespace {
 
-// A picture of its own for every name, so that each output can be told from the others.
-RgbImage PictureFor(const std::string& name) {
-    uint32_t seed = 2166136261u;
-    for (char c : name)
-        seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
-    RgbImage image = TestPattern(5 + static_cast<int>(seed % 7), 3 + static_cast<int>(seed % 5));
-    image.At(0, 0)[0] = static_cast<uint8_t>(seed >> 8);
-    image.At(0, 0)[1] = static_cast<uint8_t>(seed >> 16);
-    image.At(0, 0)[2] = static_cast<uint8_t>(seed >> 24);
-    return image;
-}
-
 // Every regular file below the folder with its bytes, by its path relative to the folder.
 std::map<std::string, std::string> FilesBelow(const std::string& folder) {
     std::map<std::string, std::string> files;
