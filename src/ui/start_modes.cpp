@@ -66,7 +66,10 @@ int ThumbnailHeight(int width, int height) {
 }
 
 void PrepareScreenshotMode() {
-    gJob.mode = kScreenshotMode;
+    // The one letter is given as a count of characters: GCC 12 at -O2 warns wrongly about
+    // the copy of a string.
+    static_assert(kScreenshotMode.size() == 1);
+    gJob.mode.assign(1, kScreenshotMode.front());
     LoadBuiltinImages(IconPixelSize(gSettings.uiSize));
     if (gJob.programFolder.empty()) gJob.programFolder = ProgramFolder();
     ListThemes();
