@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,13 @@
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "brelvix-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
-    path = made ? std::string(made) + "/" : "/tmp/";
+    if (!made) {
+        // A test must never work in the shared temporary folder itself: stop with the cause.
+        std::fprintf(stderr, "cannot make a temporary folder %s: %s\n", pattern.c_str(),
+                     std::strerror(errno));
+        std::abort();
+    }
+    path = std::string(made) + "/";
 }
 
 TempFolder::~TempFolder() {
