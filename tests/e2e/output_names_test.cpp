@@ -239,10 +239,7 @@ TEST(OutputNames, AnOutputFolderRemovedDuringTheJobIsNotMadeAgain) {
     }
     ASSERT_GT(pid, 0);
     // The first file is held part way; then its folder goes.
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (!PathExists(ready) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool held = PathExists(ready);
+    const bool held = WaitUntil([&] { return PathExists(ready); }, 120000);
     std::error_code error;
     fs::remove_all(sandbox.Path("out"), error);
     fs::remove(ready, error);

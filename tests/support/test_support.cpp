@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -130,4 +132,13 @@ RgbImage DecodeWith(const std::string& reader, const std::string& path) {
 
 std::string BrelvixPath() {
     return BRELVIX_EXE;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "rgb_image.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CommandResult {
     std::string err;
 };
 CommandResult RunCommand(const std::string& command);
+
+// Polls pred() without any event loop until it holds or the bound passes; true when it held.
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 std::string ShellQuote(const std::string& text);
 
 bool WriteFile(const std::string& path, const std::string& data);

@@ -62,17 +62,6 @@ void DropFiles(const std::vector<std::string>& paths) {
     Main().frame->GetEventHandler()->ProcessEvent(e);
 }
 
-// Waits without the event loop (the caller is inside an answer of a dialog) until pred()
-// holds or the time runs out; true when it held.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 wxButton* OkButton(wxDialog* dialog) {
     return dynamic_cast<wxButton*>(dialog->FindWindow("okButton"));
 }
